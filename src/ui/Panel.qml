@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Layouts
+import Sorvane
+
+// The rounded, outlined card every section of the face sits in.
+Rectangle {
+    id: root
+
+    // Heading above the content; empty for none (no heading row, no gap).
+    property string title: ""
+    // Stretch to the full height offered.
+    property bool fill: false
+    // With fill: the content keeps its own height and empty space takes the rest.
+    property bool bottomSpacer: false
+    default property alias content: body.data
+
+    Layout.fillWidth: true
+    Layout.fillHeight: fill
+
+    implicitWidth: column.implicitWidth + 2 * Theme.panelPadding
+    implicitHeight: column.implicitHeight + 2 * Theme.panelPadding
+    color: Theme.panel
+    radius: Theme.panelRadius
+    border.color: Theme.line
+    border.width: 1
+    clip: true
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: Theme.panelPadding
+        spacing: Theme.panelSpacing
+
+        Text {
+            visible: root.title !== ""
+            text: root.title
+            textFormat: Text.PlainText
+            color: Theme.textMuted
+            font.family: Theme.uiFont
+            font.pixelSize: Theme.panelTitleSize
+            font.weight: Font.DemiBold
+            font.capitalization: Font.AllUppercase
+            font.letterSpacing: Theme.panelTitleTracking
+        }
+
+        Item {
+            id: body
+            objectName: "panelBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: root.fill && !root.bottomSpacer
+            Layout.alignment: Qt.AlignTop
+            implicitHeight: childrenRect.height
+        }
+
+        Item {
+            visible: root.fill && root.bottomSpacer
+            Layout.fillHeight: true
+        }
+    }
+}

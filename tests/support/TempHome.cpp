@@ -1,5 +1,7 @@
 #include "support/TempHome.h"
 
+#include "platform/Preferences.h"
+
 #include <QDir>
 
 TempHome::TempHome()
@@ -10,6 +12,7 @@ TempHome::TempHome()
     set("XDG_CACHE_HOME", cacheHome());
     for (const QString &folder : {configHome(), dataHome(), cacheHome()})
         QDir().mkpath(folder);
+    Preferences::resetStandard();
 }
 
 TempHome::~TempHome()
@@ -20,6 +23,7 @@ TempHome::~TempHome()
         else
             qunsetenv(it->first.constData());
     }
+    Preferences::resetStandard();
 }
 
 QString TempHome::configHome() const

@@ -9,7 +9,8 @@
 #include <utility>
 
 // A private home for one test: HOME and the XDG config, data and cache
-// folders point into a fresh temporary folder until the object goes away.
+// folders point into a fresh temporary folder until the object goes away, and
+// Preferences::standard() is a fresh, empty store inside it.
 class TempHome
 {
 public:

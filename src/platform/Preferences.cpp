@@ -1,0 +1,168 @@
+#include "platform/Preferences.h"
+
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+QMutex standardMutex;
+std::unique_ptr<Preferences> standardInstance;
+
+std::optional<double> number(const QVariant &value)
+{
+    if (!value.isValid())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1.0 : 0.0;
+    bool ok = false;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    if (ok && std::isfinite(d))
+        return d;
+    return std::nullopt;
+}
+
+} // namespace
+
+Preferences::Preferences(const QString &filePath)
+    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+{}
+
+Preferences::~Preferences() = default;
+
+QString Preferences::standardPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/Sorvane/Sorvane.conf");
+}
+
+Preferences &Preferences::standard()
+{
+    const QMutexLocker lock(&standardMutex);
+    if (!standardInstance)
+        standardInstance = std::make_unique<Preferences>(standardPath());
+    return *standardInstance;
+}
+
+void Preferences::resetStandard()
+{
+    const QMutexLocker lock(&standardMutex);
+    standardInstance = std::make_unique<Preferences>(standardPath());
+}
+
+QString Preferences::filePath() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_settings->fileName();
+}
+
+bool Preferences::contains(const QString &key) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_settings->contains(key);
+}
+
+QVariant Preferences::object(const QString &key) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_settings->value(key);
+}
+
+std::optional<QString> Preferences::string(const QString &key) const
+{
+    const QVariant value = object(key);
+    if (!value.isValid() || value.typeId() == QMetaType::QStringList
+        || value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QVariantMap)
+        return std::nullopt;
+    return value.toString();
+}
+
+qint64 Preferences::integer(const QString &key) const
+{
+    const auto n = number(object(key));
+    if (!n || std::abs(*n) >= 9.2e18)
+        return 0;
+    return static_cast<qint64>(std::trunc(*n));
+}
+
+double Preferences::doubleValue(const QString &key) const
+{
+    return number(object(key)).value_or(0.0);
+}
+
+bool Preferences::boolean(const QString &key) const
+{
+    const QVariant value = object(key);
+    if (!value.isValid())
+        return false;
+    const QString text = value.toString().trimmed().toLower();
+    if (text == u"true" || text == u"yes")
+        return true;
+    return number(value).value_or(0.0) != 0.0;
+}
+
+std::optional<QByteArray> Preferences::data(const QString &key) const
+{
+    const QVariant value = object(key);
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toByteArray();
+}
+
+void Preferences::setString(const QString &key, const QString &value)
+{
+    write(key, value);
+}
+void Preferences::setInteger(const QString &key, qint64 value)
+{
+    write(key, value);
+}
+void Preferences::setDouble(const QString &key, double value)
+{
+    write(key, value);
+}
+void Preferences::setBool(const QString &key, bool value)
+{
+    write(key, value);
+}
+void Preferences::setData(const QString &key, const QByteArray &value)
+{
+    write(key, value);
+}
+
+void Preferences::remove(const QString &key)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_settings->remove(key);
+    m_settings->sync();
+}
+
+void Preferences::removeAllExcept(const std::function<bool(const QString &)> &keep)
+{
+    const QMutexLocker lock(&m_mutex);
+    const QStringList all = m_settings->allKeys();
+    for (const QString &key : all) {
+        if (!keep(key))
+            m_settings->remove(key);
+    }
+    m_settings->sync();
+}
+
+QStringList Preferences::keys() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_settings->allKeys();
+}
+
+void Preferences::sync()
+{
+    const QMutexLocker lock(&m_mutex);
+    m_settings->sync();
+}
+
+void Preferences::write(const QString &key, const QVariant &value)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_settings->setValue(key, value);
+    m_settings->sync();
+}

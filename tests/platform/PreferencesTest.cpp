@@ -1,0 +1,89 @@
+#include "platform/Preferences.h"
+#include "support/TempHome.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+TEST(Preferences, StandardStoreLivesInTheConfigFolder)
+{
+    TempHome home;
+    EXPECT_EQ(Preferences::standard().filePath(), home.configHome() + "/Sorvane/Sorvane.conf");
+    Preferences::standard().setString("k", "v");
+    EXPECT_TRUE(QFile::exists(home.configHome() + "/Sorvane/Sorvane.conf"))
+        << "every write reaches the disk at once";
+}
+
+TEST(Preferences, TypedReadsConvertTextReadBackFromDisk)
+{
+    TempHome home;
+    const QString path = home.configHome() + "/typed.conf";
+    {
+        Preferences prefs(path);
+        prefs.setInteger("int", 42);
+        prefs.setDouble("double", 40.71284);
+        prefs.setBool("bool", true);
+        prefs.setString("text", "Makkah");
+        prefs.setString("numeric.text", "6");
+        prefs.setString("fraction.text", "6.7");
+        prefs.setData("blob", QByteArray("\x00\x01{\"a\":1}", 9));
+        prefs.setString("profile.abc/with slash,comma", "odd key");
+    }
+    Preferences prefs(path); // a fresh process sees only text
+    EXPECT_EQ(prefs.integer("int"), 42);
+    EXPECT_EQ(prefs.doubleValue("double"), 40.71284);
+    EXPECT_TRUE(prefs.boolean("bool"));
+    EXPECT_EQ(prefs.string("text"), "Makkah");
+    EXPECT_EQ(prefs.integer("numeric.text"), 6);
+    EXPECT_EQ(prefs.integer("fraction.text"), 6);
+    EXPECT_EQ(prefs.doubleValue("fraction.text"), 6.7);
+    EXPECT_EQ(prefs.data("blob"), QByteArray("\x00\x01{\"a\":1}", 9));
+    EXPECT_EQ(prefs.string("profile.abc/with slash,comma"), "odd key");
+    EXPECT_EQ(prefs.string("int"), "42") << "numbers read as their text";
+}
+
+TEST(Preferences, MissingAndUnconvertibleValuesReadAsNothing)
+{
+    TempHome home;
+    Preferences prefs(home.configHome() + "/missing.conf");
+    EXPECT_FALSE(prefs.contains("absent"));
+    EXPECT_EQ(prefs.integer("absent"), 0);
+    EXPECT_EQ(prefs.doubleValue("absent"), 0.0);
+    EXPECT_FALSE(prefs.boolean("absent"));
+    EXPECT_FALSE(prefs.string("absent"));
+    EXPECT_FALSE(prefs.data("absent"));
+
+    prefs.setString("word", "hello");
+    EXPECT_TRUE(prefs.contains("word"));
+    EXPECT_EQ(prefs.integer("word"), 0);
+    EXPECT_FALSE(prefs.boolean("word"));
+    prefs.setString("empty", "");
+    EXPECT_TRUE(prefs.contains("empty")) << "an empty text is still a stored object";
+    EXPECT_EQ(prefs.string("empty"), "");
+}
+
+TEST(Preferences, RemovalAndListing)
+{
+    TempHome home;
+    Preferences prefs(home.configHome() + "/list.conf");
+    prefs.setString("a.one", "1");
+    prefs.setString("a.two", "2");
+    prefs.setString("keep.me", "3");
+    prefs.remove("a.one");
+    EXPECT_FALSE(prefs.contains("a.one"));
+    prefs.removeAllExcept([](const QString &key) { return key.startsWith("keep."); });
+    EXPECT_EQ(prefs.keys(), QStringList{"keep.me"});
+}
+
+TEST(Preferences, CorruptFileLosesNothingElseAndDoesNotCrash)
+{
+    TempHome home;
+    const QString path = home.configHome() + "/corrupt.conf";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General\n\x01\x02garbage=\nprofile.x.method=Makkah\n=novalue\n");
+    file.close();
+    Preferences prefs(path);
+    prefs.setString("new", "value");
+    EXPECT_EQ(prefs.string("new"), "value");
+}

@@ -1,7 +1,5 @@
 #include "local/FixedZone.h"
 
-#include <cstdlib>
-
 namespace {
 
 constexpr qint64 msPerDay = 86'400'000;
@@ -10,12 +8,18 @@ constexpr qint64 msPerDay = 86'400'000;
 constexpr qint64 dayLimit = 100'000'000;
 constexpr qint64 julianDayOfEpoch = 2'440'588;
 
+// |value| ≤ limit, without negating a value that has no positive twin.
+bool within(qint64 value, qint64 limit)
+{
+    return value >= -limit && value <= limit;
+}
+
 std::optional<qint64> millis(const QDateTime &instant)
 {
     if (!instant.isValid())
         return std::nullopt;
     const qint64 ms = instant.toMSecsSinceEpoch();
-    if (std::llabs(ms) > dayLimit * msPerDay)
+    if (!within(ms, dayLimit * msPerDay))
         return std::nullopt;
     return ms;
 }
@@ -35,7 +39,7 @@ QDateTime utcInstant(qint64 ms)
 
 std::optional<FixedZone> FixedZone::fromSeconds(qint64 secondsFromUtc)
 {
-    if (std::llabs(secondsFromUtc) > maximumSecondsFromUtc)
+    if (!within(secondsFromUtc, maximumSecondsFromUtc))
         return std::nullopt;
     return FixedZone(qint32(secondsFromUtc));
 }
@@ -62,7 +66,7 @@ std::optional<QDateTime> FixedZone::startOfDate(const QDate &date) const
     if (!date.isValid())
         return std::nullopt;
     const qint64 days = date.toJulianDay() - julianDayOfEpoch;
-    if (std::llabs(days) > dayLimit)
+    if (!within(days, dayLimit))
         return std::nullopt;
     return utcInstant(days * msPerDay - qint64(m_seconds) * 1000);
 }
@@ -75,10 +79,10 @@ std::optional<QDateTime> FixedZone::startOfDay(const QDateTime &instant) const
 std::optional<QDateTime> FixedZone::addDays(const QDateTime &instant, qint64 days) const
 {
     const auto ms = millis(instant);
-    if (!ms || std::llabs(days) > 2 * dayLimit)
+    if (!ms || !within(days, 2 * dayLimit))
         return std::nullopt;
     const qint64 sum = *ms + days * msPerDay;
-    if (std::llabs(sum) > dayLimit * msPerDay)
+    if (!within(sum, dayLimit * msPerDay))
         return std::nullopt;
     return utcInstant(sum);
 }

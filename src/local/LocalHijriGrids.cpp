@@ -43,18 +43,14 @@ QList<MonthCell> monthCells(int year, int month, const std::optional<Location> &
 {
     const auto [nextYear, nextMonth] = followingMonth(year, month);
     const auto start = monthStart(year, month, location, today);
-    const auto next = monthStart(nextYear, nextMonth, location, today);
-    int length = 0;
-    if (start && next) {
-        // A shift at one end only can stretch or squeeze the distance; a
-        // Hijri month still has 29 or 30 days.
-        const qint64 days = daysBetween(*start, *next, location.value_or(Location()));
-        length = days >= 30 ? 30 : 29;
-    } else {
-        length = civilDaysInMonth(year, month);
-    }
     if (!start)
         return {};
+    const auto next = monthStart(nextYear, nextMonth, location, today);
+    // A shift at one end only can stretch or squeeze the distance to the next
+    // start; a Hijri month still has 29 or 30 days.
+    const int length
+        = next ? (daysBetween(*start, *next, location.value_or(Location())) >= 30 ? 30 : 29)
+               : civilDaysInMonth(year, month);
 
     const FixedZone zone = placeZone(location);
     const QDate todayDate = zone.date(startOfLocalDay(today, location));

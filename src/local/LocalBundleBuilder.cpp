@@ -1,6 +1,6 @@
 #include "local/LocalBundleBuilder.h"
 
-#include "local/FixedOffset.h"
+#include "local/FixedZone.h"
 
 #include <QStringList>
 
@@ -57,7 +57,8 @@ NextPrayer computeNext(const QMap<QString, QString> &prayers, const QDateTime &n
 {
     static const std::array<QString, 5> order{u"fajr"_s, u"dhuhr"_s, u"asr"_s, u"maghrib"_s,
                                               u"isha"_s};
-    const qint64 nowMinutes = now.isValid() ? FixedOffset::minuteOfDay(now, tzOffsetHours) : 0;
+    const qint64 nowMinutes
+        = now.isValid() ? FixedZone::fromHours(tzOffsetHours).minuteOfDay(now) : 0;
 
     for (const QString &key : order) {
         const auto it = prayers.constFind(key);

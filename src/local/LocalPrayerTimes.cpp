@@ -1,6 +1,6 @@
 #include "local/LocalPrayerTimes.h"
 
-#include "local/FixedOffset.h"
+#include "local/FixedZone.h"
 
 #include <algorithm>
 #include <array>
@@ -224,7 +224,7 @@ QMap<QString, QString> times(const QDateTime &date, double lat, double lon, doub
     int year = 0;
     int month = 0;
     int day = 0;
-    FixedOffset::civilDate(date, tzOffsetHours).getDate(&year, &month, &day);
+    FixedZone::fromHours(tzOffsetHours).date(date).getDate(&year, &month, &day);
 
     const Calculator calculator(method, asr, highLat);
     const DayHours hours

@@ -1,0 +1,76 @@
+// The calendar builds a month grid at every page turn and the bundle build
+// lists the coming Islamic dates; both read the day offset at every step.
+
+#include "local/LocalHijri.h"
+#include "platform/Preferences.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const LocalHijri::Location makkah{21.4225, 39.8262, 3};
+const QDateTime today(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+
+// A private preferences store with an offset set, so every month not yet past
+// takes the shifted path and the user's own settings stay untouched.
+void useScratchPreferences(const QTemporaryDir &dir)
+{
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    Preferences::resetStandard();
+    Preferences::standard().setInteger(QString(LocalHijri::dayOffsetKey), 1);
+}
+
+void gregorianYearOfGrids(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (int month = 1; month <= 12; ++month)
+            benchmark::DoNotOptimize(LocalHijri::gregorianMonthCells(2026, month, makkah, today));
+    }
+}
+BENCHMARK(gregorianYearOfGrids)->Unit(benchmark::kMicrosecond);
+
+void hijriYearOfGrids(benchmark::State &state)
+{
+    for (auto _ : state) {
+        for (int month = 1; month <= 12; ++month)
+            benchmark::DoNotOptimize(LocalHijri::monthCells(1447, month, makkah, today));
+    }
+}
+BENCHMARK(hijriYearOfGrids)->Unit(benchmark::kMicrosecond);
+
+void sixUpcomingEvents(benchmark::State &state)
+{
+    const QMap<QString, QString> labels;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LocalHijri::upcomingEvents(today, 6, labels, makkah));
+}
+BENCHMARK(sixUpcomingEvents)->Unit(benchmark::kMicrosecond);
+
+void civilDate(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LocalHijri::civilYMD(today));
+}
+BENCHMARK(civilDate);
+
+void shownDate(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LocalHijri::displayYMD(today, makkah, today));
+}
+BENCHMARK(shownDate);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir dir;
+    useScratchPreferences(dir);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,112 @@
+#include "local/LocalHijriPrivate.h"
+#include "platform/Clock.h"
+#include "platform/Diagnostics.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace LocalHijri {
+
+namespace {
+
+// The civil date of an instant where the events are written: the place's
+// zone, or the device's own when there is no place.
+QDate displayDate(const QDateTime &instant, const std::optional<Location> &location)
+{
+    if (location)
+        return location->timeZone().date(instant);
+    if (!instant.isValid())
+        return {};
+    return instant.toLocalTime().date();
+}
+
+} // namespace
+
+QList<Event> upcomingEvents(const QDateTime &today, int count, const QMap<QString, QString> &labels,
+                            const std::optional<Location> &location)
+{
+    if (count <= 0)
+        return {};
+    const QDate todayDate = displayDate(today, location);
+    if (!todayDate.isValid())
+        return {};
+    const FixedZone zone = placeZone(location);
+    const int firstYear = displayYMD(today, location, today).year;
+
+    QList<Event> events;
+    for (int year = firstYear; year <= firstYear + 2; ++year) {
+        for (const AnnualDate &row : annual) {
+            const auto start = monthStart(year, row.month, location, today);
+            if (!start)
+                continue;
+            const auto date = zone.addDays(*start, row.day - 1);
+            if (!date)
+                continue;
+            const QDate eventDate = displayDate(*date, location);
+            if (!eventDate.isValid() || eventDate < todayDate)
+                continue;
+            const QString key(row.key);
+            Event event;
+            event.key = key;
+            event.name = !labels.isEmpty() && labels.contains(key) ? labels.value(key) : key;
+            event.gregorian = QString::asprintf("%04d-%02d-%02d", eventDate.year(),
+                                                eventDate.month(), eventDate.day());
+            event.inDays = todayDate.daysTo(eventDate);
+            event.hijriDay = row.day;
+            event.hijriMonthName = monthName(row.month, labels);
+            events.append(event);
+        }
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event &a, const Event &b) { return a.gregorian < b.gregorian; });
+    if (events.size() > count)
+        events.resize(count);
+    return events;
+}
+
+bool verifyBirthday1983()
+{
+    const auto birthday = utcGregorian.startOfDate(QDate(1983, 2, 27));
+    if (!birthday)
+        return false;
+    if (civilYMD(*birthday) != YMD{1403, 5, 14})
+        return false;
+    const auto back = civilInstant(1403, 5, 14);
+    if (!back || utcGregorian.date(*back) != QDate(1983, 2, 27))
+        return false;
+
+    // Every month of 1983 is long past in 2026, so no stored offset can
+    // touch the grid below.
+    const QDateTime today
+        = utcGregorian.startOfDate(QDate(2026, 1, 1)).value_or(Clock::shared().now());
+    const QList<MonthCell> cells = gregorianMonthCells(1983, 2, std::nullopt, today);
+    if (cells.size() != 28)
+        return false;
+    const auto cell = std::find_if(cells.cbegin(), cells.cend(), [](const MonthCell &c) {
+        return utcGregorian.date(c.gregorian).day() == 27;
+    });
+    return cell != cells.cend() && cell->hijriDay == 14 && cell->hijriMonth == 5
+           && cell->hijriYear == 1403;
+}
+
+bool verifyTodaySafar1448(const std::optional<QDateTime> &reference)
+{
+    const auto day = reference ? reference : utcGregorian.startOfDate(QDate(2026, 8, 13));
+    return day && civilYMD(*day) == YMD{1448, 2, 30};
+}
+
+void reportSmoke(bool birthdayHolds, bool safarHolds)
+{
+    if (!birthdayHolds)
+        Diagnostics::log(u"Hijri smoke FAILED: 27 Feb 1983 != 14 Jumada al-Awwal 1403 AH"_s);
+    if (!safarHolds)
+        Diagnostics::log(u"Hijri smoke FAILED: 13 Aug 2026 != 30 Safar 1448 AH"_s);
+}
+
+void runBirthdaySmoke()
+{
+    reportSmoke(verifyBirthday1983(), verifyTodaySafar1448(std::nullopt));
+}
+
+} // namespace LocalHijri

@@ -1,0 +1,92 @@
+#include "local/LocalHijriPrivate.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace LocalHijri {
+
+QString MonthCell::id() const
+{
+    const double seconds = double(gregorian.toMSecsSinceEpoch()) / 1000.0;
+    QString text = QString::number(seconds, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
+        text += u".0"_s;
+    return u"%1-%2-%3-%4"_s.arg(hijriYear).arg(hijriMonth).arg(hijriDay).arg(text);
+}
+
+std::optional<QDateTime> monthStart(int year, int month, const std::optional<Location> &location,
+                                    const QDateTime &today)
+{
+    const auto civilFirst = civilInstant(year, month, 1);
+    if (!civilFirst)
+        return std::nullopt;
+    const FixedZone zone = placeZone(location);
+    const auto start = zone.startOfDay(*civilFirst);
+    if (!start)
+        return std::nullopt;
+    if (isFullyPast(year, month, today))
+        return start;
+    const qint64 offset = dayOffset();
+    if (offset == 0)
+        return start;
+    // A positive offset means the authority's month began that many days
+    // before the civil first.
+    const auto moved = zone.addDays(*start, -offset);
+    if (!moved)
+        return std::nullopt;
+    return zone.startOfDay(*moved);
+}
+
+QList<MonthCell> monthCells(int year, int month, const std::optional<Location> &location,
+                            const QDateTime &today)
+{
+    const auto [nextYear, nextMonth] = followingMonth(year, month);
+    const auto start = monthStart(year, month, location, today);
+    if (!start)
+        return {};
+    const auto next = monthStart(nextYear, nextMonth, location, today);
+    // A shift at one end only can stretch or squeeze the distance to the next
+    // start; a Hijri month still has 29 or 30 days.
+    const int length
+        = next ? (daysBetween(*start, *next, location.value_or(Location())) >= 30 ? 30 : 29)
+               : civilDaysInMonth(year, month);
+
+    const FixedZone zone = placeZone(location);
+    const QDate todayDate = zone.date(startOfLocalDay(today, location));
+    QList<MonthCell> cells;
+    cells.reserve(length);
+    for (int day = 1; day <= length; ++day) {
+        const auto date = zone.addDays(*start, day - 1);
+        if (!date)
+            continue;
+        cells.append({day, month, year, *date, zone.weekday(*date),
+                      todayDate.isValid() && zone.date(*date) == todayDate});
+    }
+    return cells;
+}
+
+QList<MonthCell> gregorianMonthCells(int year, int month, const std::optional<Location> &location,
+                                     const QDateTime &today)
+{
+    const FixedZone zone = placeZone(location);
+    const auto start = zone.startOfDate(QDate(year, month, 1));
+    if (!start)
+        return {};
+    const int length = zone.date(*start).daysInMonth();
+
+    const QDate todayDate = zone.date(startOfLocalDay(today, location));
+    QList<MonthCell> cells;
+    cells.reserve(length);
+    for (int day = 1; day <= length; ++day) {
+        const auto date = zone.addDays(*start, day - 1);
+        if (!date)
+            continue;
+        const YMD hijri = displayYMD(*date, location, today);
+        cells.append({hijri.day, hijri.month, hijri.year, *date, zone.weekday(*date),
+                      todayDate.isValid() && zone.date(*date) == todayDate});
+    }
+    return cells;
+}
+
+} // namespace LocalHijri

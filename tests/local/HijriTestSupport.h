@@ -1,0 +1,38 @@
+#pragma once
+
+#include "local/LocalHijri.h"
+#include "platform/Preferences.h"
+#include "support/TempHome.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
+// Every Hijri call reads the day offset from the standard store, so each test
+// gets a private, empty one.
+class HijriTest : public ::testing::Test
+{
+protected:
+    static void setOffset(qint64 days)
+    {
+        Preferences::standard().setInteger(QString(LocalHijri::dayOffsetKey), days);
+    }
+
+    TempHome home;
+};
+
+namespace LocalHijri {
+inline void PrintTo(const YMD &ymd, std::ostream *os)
+{
+    *os << ymd.year << '-' << ymd.month << '-' << ymd.day;
+}
+} // namespace LocalHijri

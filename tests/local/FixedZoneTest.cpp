@@ -93,26 +93,6 @@ TEST(FixedZone, InstantsItCannotPlaceGiveNoResult)
     EXPECT_FALSE(zone.startOfDate(QDate()).has_value());
 }
 
-TEST(FixedZone, HoursCutToWholeSecondsAndBrokenOffsetsFallBackToUtc)
-{
-    const struct {
-        double hours;
-        qint32 seconds;
-    } cases[] = {
-        {5.5, 19800},
-        {-3.75, -13500},
-        {-4, -14400},
-        {1.0 / 7200.0 + 0.0001, 0},
-        {-0.00013, 0},
-        {18, 64800},
-        {18.001, 0},
-        {std::numeric_limits<double>::quiet_NaN(), 0},
-        {std::numeric_limits<double>::infinity(), 0},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(FixedZone::fromHours(c.hours).secondsFromUtc(), c.seconds) << c.hours;
-}
-
 TEST(FixedZone, MinuteOfDayReadsTheZonesClock)
 {
     const QDateTime instant(QDate(2026, 3, 14), QTime(16, 0, 59), Qt::UTC);

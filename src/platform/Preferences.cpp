@@ -130,6 +130,11 @@ void Preferences::setData(const QString &key, const QByteArray &value)
     write(key, value);
 }
 
+void Preferences::setObject(const QString &key, const QVariant &value)
+{
+    write(key, value);
+}
+
 void Preferences::remove(const QString &key)
 {
     const QMutexLocker lock(&m_mutex);

@@ -48,6 +48,8 @@ public:
     void setDouble(const QString &key, double value);
     void setBool(const QString &key, bool value);
     void setData(const QString &key, const QByteArray &value);
+    // Stores a value exactly as another key holds it (carrying entries across).
+    void setObject(const QString &key, const QVariant &value);
     void remove(const QString &key);
     // Removes every key for which keep() is false.
     void removeAllExcept(const std::function<bool(const QString &)> &keep);

@@ -1,5 +1,6 @@
 #include "support/TempHome.h"
 
+#include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@ TempHome::TempHome()
     for (const QString &folder : {configHome(), dataHome(), cacheHome()})
         QDir().mkpath(folder);
     Preferences::resetStandard();
+    m_keychainPath = FileKeychainStore::standardPath();
+    KeychainStore::setShared(std::make_unique<FileKeychainStore>(m_keychainPath));
 }
 
 TempHome::~TempHome()
@@ -24,6 +27,7 @@ TempHome::~TempHome()
             qunsetenv(it->first.constData());
     }
     Preferences::resetStandard();
+    KeychainStore::setShared(nullptr);
 }
 
 QString TempHome::configHome() const

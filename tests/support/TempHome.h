@@ -9,8 +9,10 @@
 #include <utility>
 
 // A private home for one test: HOME and the XDG config, data and cache
-// folders point into a fresh temporary folder until the object goes away, and
-// Preferences::standard() is a fresh, empty store inside it.
+// folders point into a fresh temporary folder until the object goes away,
+// Preferences::standard() is a fresh, empty store inside it, and
+// KeychainStore::shared() keeps its items in a file inside it (never in the
+// machine's own keyring).
 class TempHome
 {
 public:
@@ -23,10 +25,13 @@ public:
     QString configHome() const;
     QString dataHome() const;
     QString cacheHome() const;
+    // The file KeychainStore::shared() writes.
+    QString keychainPath() const { return m_keychainPath; }
 
 private:
     void set(const char *name, const QString &value);
 
     QTemporaryDir m_dir;
+    QString m_keychainPath;
     QList<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
 };

@@ -1,0 +1,180 @@
+#include "settings/InstallCleanup.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Diagnostics.h"
+#include "platform/KeychainStore.h"
+#include "platform/Preferences.h"
+#include "settings/AppSettings.h"
+#include "settings/Server.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QVariant>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace InstallCleanup {
+
+namespace {
+
+const QString buildMarker = u"sorvane.lastLocalWipeBuild"_s;
+const QString serverMarker = u"sorvane.lastLocalWipeServerHost"_s;
+
+// What is carried across the wipe.
+struct DurableSnapshot {
+    std::optional<QString> deviceId;
+    std::optional<QString> clockId;
+    QMap<QString, QVariant> scoped;
+};
+
+bool isClockIdKey(const QString &key)
+{
+    return key == u"clockId" || key.endsWith(u".clockId");
+}
+
+DurableSnapshot snapshotDurablePrefs(Preferences &ud)
+{
+    KeychainStore &keychain = KeychainStore::shared();
+    DurableSnapshot snapshot;
+
+    if (const auto stored = ud.string(AppSettings::deviceIdKey()); stored && !stored->isEmpty())
+        snapshot.deviceId = *stored;
+    else if (const auto kept = keychain.copyMatching(AppSettings::deviceIdAccount()))
+        snapshot.deviceId = *kept;
+
+    const QStringList keys = ud.keys();
+    if (const auto kept = keychain.copyMatching(AppSettings::clockIdAccount());
+        kept && AppSettings::isValidClockId(*kept)) {
+        snapshot.clockId = kept->trimmed();
+    } else {
+        for (const QString &key : keys) {
+            if (!isClockIdKey(key))
+                continue;
+            const auto stored = ud.string(key);
+            if (stored && AppSettings::isValidClockId(*stored)) {
+                snapshot.clockId = stored->trimmed();
+                break;
+            }
+        }
+    }
+
+    for (const QString &key : keys) {
+        if (isDurableKey(key))
+            snapshot.scoped.insert(key, ud.object(key));
+    }
+    return snapshot;
+}
+
+void removeEntry(const QFileInfo &entry)
+{
+    // A link is removed itself, never followed.
+    if (entry.isDir() && !entry.isSymLink())
+        QDir(entry.absoluteFilePath()).removeRecursively();
+    else
+        QFile::remove(entry.absoluteFilePath());
+}
+
+void wipeDiskCaches()
+{
+    // The application-support folder holds rebuildable caches (dial logos,
+    // the "no Street View" picture, blessings, Qur'an editions), but also the
+    // recordings the user imported and the private keychain file: those stay.
+    const QStringList kept = {u"AdhanAudio"_s, FileKeychainStore::standardFolderName()};
+    const QDir support(AppPaths::applicationSupport());
+    if (support.exists()) {
+        const QFileInfoList entries = support.entryInfoList(QDir::AllEntries | QDir::Hidden
+                                                            | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo &entry : entries) {
+            if (!kept.contains(entry.fileName()))
+                removeEntry(entry);
+        }
+    }
+    // Every cached file of the application, the network layer's included.
+    removeEntry(QFileInfo(AppPaths::caches()));
+}
+
+void restoreDurablePrefs(const DurableSnapshot &snapshot, Preferences &ud)
+{
+    KeychainStore &keychain = KeychainStore::shared();
+    const QString deviceId = snapshot.deviceId.value_or(QString());
+    if (!deviceId.isEmpty()) {
+        ud.setString(AppSettings::deviceIdKey(), deviceId);
+        keychain.upsert(AppSettings::deviceIdAccount(), deviceId.toUtf8());
+    }
+    for (auto it = snapshot.scoped.cbegin(); it != snapshot.scoped.cend(); ++it) {
+        if (!isClockIdKey(it.key()))
+            ud.setObject(it.key(), it.value());
+    }
+    const QString clockId = snapshot.clockId.value_or(QString());
+    if (!clockId.isEmpty()) {
+        if (AppSettings::isValidClockId(clockId))
+            keychain.upsert(AppSettings::clockIdAccount(), clockId.toUtf8());
+        ud.setString(u"clockId"_s, clockId);
+        if (!deviceId.isEmpty())
+            ud.setString(u"profile."_s + deviceId + u".clockId"_s, clockId);
+    }
+}
+
+} // namespace
+
+QString currentBuildNumber()
+{
+    const QString build = QStringLiteral(SORVANE_BUILD_NUMBER);
+    return build.isEmpty() ? u"0"_s : build;
+}
+
+QString currentServerHost()
+{
+    const QUrl base = Server::baseURL();
+    return base.host().isEmpty() ? base.toString() : base.host();
+}
+
+const QStringList &durableSuffixes()
+{
+    static const QStringList names = {
+        u"clockId"_s,       u"acceptedPrivacy"_s, u"useManualLocation"_s, u"manualCity"_s,
+        u"manualPlaceId"_s, u"manualLat"_s,       u"manualLon"_s,         u"manualTzOffsetHours"_s,
+        u"lastKnownLat"_s,  u"lastKnownLon"_s,    u"displayName"_s,
+    };
+    return names;
+}
+
+bool isDurableKey(const QString &key)
+{
+    for (const QString &name : durableSuffixes()) {
+        if (key == name || key.endsWith(u'.' + name))
+            return true;
+    }
+    return false;
+}
+
+void runIfNeededBeforeSettingsLoad()
+{
+    Preferences &ud = Preferences::standard();
+    const QString build = currentBuildNumber();
+    const QString host = currentServerHost();
+    if (ud.string(buildMarker).value_or(QString()) == build
+        && ud.string(serverMarker).value_or(QString()) == host)
+        return;
+
+    Diagnostics::log(
+        u"new build or server: clearing caches and settings, keeping identity and place"_s);
+    const DurableSnapshot snapshot = snapshotDurablePrefs(ud);
+    if (snapshot.clockId && AppSettings::isValidClockId(*snapshot.clockId))
+        KeychainStore::shared().upsert(AppSettings::clockIdAccount(), snapshot.clockId->toUtf8());
+
+    wipeDiskCaches();
+    ud.removeAllExcept([](const QString &) { return false; });
+    restoreDurablePrefs(snapshot, ud);
+
+    ud.setString(buildMarker, build);
+    ud.setString(serverMarker, host);
+    ud.sync();
+}
+
+} // namespace InstallCleanup

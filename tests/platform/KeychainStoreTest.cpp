@@ -1,0 +1,154 @@
+#include "platform/KeychainStore.h"
+#include "support/TempHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+// Lets every permission through, as a careless session might.
+class OpenUmask
+{
+public:
+    OpenUmask()
+        : m_previous(::umask(0))
+    {}
+    ~OpenUmask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+void writeRaw(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+TEST(KeychainStore, PrivateFileLivesUnderTheApplicationDataFolder)
+{
+    TempHome home;
+    EXPECT_EQ(FileKeychainStore::standardPath(), home.dataHome() + "/Sorvane/Keychain/items.json");
+}
+
+TEST(KeychainStore, ItemsAreKeptPerAccountAndReplaced)
+{
+    TempHome home;
+    const QString path = home.path() + "/keys/items.json";
+    {
+        FileKeychainStore store(path);
+        EXPECT_FALSE(store.copyMatching("sorvane.deviceId")) << "no file yet";
+        EXPECT_TRUE(store.upsert("sorvane.deviceId", "DEVICE-A"));
+        EXPECT_TRUE(store.upsert("sorvane.clockId", "clk-aaaa1111"));
+        EXPECT_TRUE(store.upsert("sorvane.clockId", "clk-bbbb2222"));
+        EXPECT_TRUE(store.upsert("name with ünïcode", "Ämina ✓"));
+    }
+    FileKeychainStore reopened(path);
+    EXPECT_EQ(reopened.copyMatching("sorvane.deviceId"), "DEVICE-A");
+    EXPECT_EQ(reopened.copyMatching("sorvane.clockId"), "clk-bbbb2222");
+    EXPECT_EQ(reopened.copyMatching("name with ünïcode"), "Ämina ✓");
+    EXPECT_FALSE(reopened.copyMatching("sorvane.other"));
+}
+
+TEST(KeychainStore, EmptyOrNonTextValuesReadAsNoItem)
+{
+    TempHome home;
+    FileKeychainStore store(home.path() + "/items.json");
+    ASSERT_TRUE(store.upsert("empty", ""));
+    ASSERT_TRUE(store.upsert("binary", QByteArray("\xff\xfe\x80", 3)));
+    EXPECT_FALSE(store.copyMatching("empty"));
+    EXPECT_FALSE(store.copyMatching("binary"));
+    EXPECT_EQ(store.data("binary"), QByteArray("\xff\xfe\x80", 3))
+        << "the bytes themselves are kept";
+}
+
+TEST(KeychainStore, FileAndFolderAreClosedToOthersWhateverTheUmask)
+{
+    TempHome home;
+    const OpenUmask open;
+    const QString path = home.path() + "/fresh/Keychain/items.json";
+    FileKeychainStore store(path);
+    ASSERT_TRUE(store.upsert("sorvane.clockId", "clk-aaaa1111"));
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+    EXPECT_EQ(modeOf(QFileInfo(path).absolutePath()), mode_t(0700));
+    ASSERT_TRUE(store.upsert("sorvane.deviceId", "DEVICE-A"));
+    EXPECT_EQ(modeOf(path), mode_t(0600)) << "a replacement is as closed as the first file";
+}
+
+TEST(KeychainStore, LoosenedFileIsClosedAgainWhenRead)
+{
+    TempHome home;
+    const QString path = home.path() + "/items.json";
+    FileKeychainStore store(path);
+    ASSERT_TRUE(store.upsert("sorvane.clockId", "clk-aaaa1111"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                | QFileDevice::ReadOther | QFileDevice::ReadGroup));
+    EXPECT_EQ(store.copyMatching("sorvane.clockId"), "clk-aaaa1111");
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+}
+
+TEST(KeychainStore, DamagedFileHoldsNoItemsAndIsReplacedByTheNextWrite)
+{
+    const QByteArray damaged[] = {"{not json", "[1,2]", "{\"sorvane.clockId\": 42}",
+                                  "{\"sorvane.clockId\": \"@@not base64@@\"}", ""};
+    for (const QByteArray &content : damaged) {
+        TempHome home;
+        const QString path = home.path() + "/items.json";
+        writeRaw(path, content);
+        FileKeychainStore store(path);
+        EXPECT_FALSE(store.copyMatching("sorvane.clockId")) << content.constData();
+        EXPECT_TRUE(store.upsert("sorvane.deviceId", "DEVICE-A"));
+        EXPECT_EQ(store.copyMatching("sorvane.deviceId"), "DEVICE-A");
+    }
+}
+
+TEST(KeychainStore, WriteThatCannotReachTheDiskReportsFalse)
+{
+    TempHome home;
+    writeRaw(home.path() + "/blocker", "a file where the folder should be");
+    FileKeychainStore store(home.path() + "/blocker/items.json");
+    EXPECT_FALSE(store.upsert("sorvane.clockId", "clk-aaaa1111"));
+    EXPECT_FALSE(store.copyMatching("sorvane.clockId"));
+}
+
+TEST(KeychainStore, WithoutASecretServiceTheSystemStoreUsesThePrivateFile)
+{
+    TempHome home;
+    // A session bus that cannot be reached: the service fails at once.
+    const QByteArray bus = "unix:path=" + QFile::encodeName(home.path()) + "/no-bus";
+    const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+
+    const QString path = home.path() + "/fallback/items.json";
+    {
+        SystemKeychainStore store(path);
+        EXPECT_FALSE(store.copyMatching("sorvane.clockId"));
+        EXPECT_TRUE(store.upsert("sorvane.clockId", "clk-aaaa1111"));
+        EXPECT_EQ(store.copyMatching("sorvane.clockId"), "clk-aaaa1111");
+    }
+    EXPECT_EQ(FileKeychainStore(path).copyMatching("sorvane.clockId"), "clk-aaaa1111");
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+
+    if (previous.isEmpty())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
+}

@@ -1,0 +1,229 @@
+#include "SettingsTestHome.h"
+
+#include "platform/KeychainStore.h"
+#include "platform/Preferences.h"
+#include "settings/AppSettings.h"
+#include "settings/InstallCleanup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A clock of an earlier build: two device scopes with settings, caches and
+// the user's own recordings on disk.
+struct EarlierBuild {
+    explicit EarlierBuild(const SettingsHome &home)
+        : support(home.dataHome() + "/Sorvane")
+        , caches(home.cacheHome() + "/Sorvane")
+    {
+        Preferences &prefs = home.prefs();
+        prefs.setString("sorvane.lastLocalWipeBuild", "earlier-build");
+        prefs.setString("sorvane.lastLocalWipeServerHost", InstallCleanup::currentServerHost());
+        prefs.setString("deviceId", "DEVICE-A");
+        for (const QString id : {"DEVICE-A", "DEVICE-B"}) {
+            prefs.setString(scopedKey(id, "method"), "Makkah");
+            prefs.setString(scopedKey(id, "notifyMode"), "beep");
+            prefs.setBool(scopedKey(id, "useManualLocation"), true);
+            prefs.setString(scopedKey(id, "manualCity"), "12 King Street, Leeds");
+            prefs.setString(scopedKey(id, "manualPlaceId"), "place-" + id);
+            prefs.setDouble(scopedKey(id, "manualLat"), 53.7997);
+            prefs.setDouble(scopedKey(id, "manualLon"), -1.5492);
+            prefs.setDouble(scopedKey(id, "manualTzOffsetHours"), 0.0);
+            prefs.setDouble(scopedKey(id, "lastKnownLat"), 53.8);
+            prefs.setDouble(scopedKey(id, "lastKnownLon"), -1.55);
+            prefs.setBool(scopedKey(id, "acceptedPrivacy"), true);
+            prefs.setString(scopedKey(id, "displayName"), "Amina at " + id);
+        }
+        prefs.setString(scopedKey("DEVICE-A", "clockId"), "clk-aaaa1111");
+        prefs.setString("cachedBundle.DEVICE-A", "{}");
+        prefs.setDouble("netCache.v1.ts.weather.x", 1.7e9);
+        prefs.setInteger("hijri.authority.dayOffset", 1);
+
+        writeFile(support + "/AdhanAudio/fajr.mp3", QByteArray(4000, 'f'));
+        writeFile(support + "/AdhanAudio/regular.mp3", QByteArray(5000, 'r'));
+        writeFile(support + "/DialLogos/logo_01.png", "png");
+        writeFile(support + "/DialLogos/manifest.json", "{}");
+        writeFile(support + "/blessings.json", "{}");
+        writeFile(caches + "/http/entry", "cached");
+        KeychainStore::shared().upsert("unrelated.account", "kept");
+        home.restart();
+    }
+
+    QString support;
+    QString caches;
+};
+
+} // namespace
+
+TEST(InstallCleanup, NewBuildResetsSettingsButKeepsIdentityPlaceConsentNameAndRecordings)
+{
+    SettingsHome home;
+    const EarlierBuild earlier(home);
+
+    AppSettings settings(testHost());
+    EXPECT_EQ(settings.deviceId(), "DEVICE-A");
+    EXPECT_EQ(settings.method(), "ISNA");
+    EXPECT_EQ(settings.notifyMode(), "adhan");
+    EXPECT_TRUE(settings.useManualLocation());
+    EXPECT_EQ(settings.manualCity(), "12 King Street, Leeds");
+    EXPECT_EQ(settings.manualPlaceId(), "place-DEVICE-A");
+    EXPECT_DOUBLE_EQ(settings.manualLat(), 53.7997);
+    EXPECT_DOUBLE_EQ(settings.manualLon(), -1.5492);
+    EXPECT_DOUBLE_EQ(settings.lastKnownLat(), 53.8);
+    EXPECT_TRUE(settings.acceptedPrivacy());
+    EXPECT_EQ(settings.displayName(), "Amina at DEVICE-A");
+    EXPECT_EQ(settings.clockId(), "clk-aaaa1111");
+
+    Preferences &prefs = home.prefs();
+    EXPECT_TRUE(prefs.contains(scopedKey("DEVICE-A", "manualTzOffsetHours")))
+        << "a stored offset of 0 is still a stored offset";
+    for (const char *name :
+         {"manualCity", "manualLat", "manualLon", "acceptedPrivacy", "displayName"})
+        EXPECT_TRUE(prefs.contains(scopedKey("DEVICE-B", name))) << "other scope keeps " << name;
+    for (const char *key : {"cachedBundle.DEVICE-A", "netCache.v1.ts.weather.x",
+                            "hijri.authority.dayOffset", "profile.DEVICE-B.method"})
+        EXPECT_FALSE(prefs.contains(key)) << key;
+    EXPECT_FALSE(prefs.contains(scopedKey("DEVICE-B", "clockId")))
+        << "clock identifiers of other scopes are gone";
+    EXPECT_EQ(prefs.string("sorvane.lastLocalWipeBuild"), InstallCleanup::currentBuildNumber());
+
+    EXPECT_EQ(readFile(earlier.support + "/AdhanAudio/fajr.mp3"), QByteArray(4000, 'f'));
+    EXPECT_EQ(readFile(earlier.support + "/AdhanAudio/regular.mp3"), QByteArray(5000, 'r'));
+    EXPECT_FALSE(QFileInfo::exists(earlier.support + "/DialLogos"));
+    EXPECT_FALSE(QFileInfo::exists(earlier.support + "/blessings.json"));
+    EXPECT_FALSE(QFileInfo::exists(earlier.caches));
+    EXPECT_EQ(KeychainStore::shared().copyMatching("sorvane.clockId"), "clk-aaaa1111");
+    EXPECT_EQ(KeychainStore::shared().copyMatching("sorvane.deviceId"), "DEVICE-A");
+    EXPECT_EQ(KeychainStore::shared().copyMatching("unrelated.account"), "kept")
+        << "the private keychain file is no cache";
+}
+
+TEST(InstallCleanup, SameBuildAndServerChangeNothing)
+{
+    SettingsHome home;
+    home.markCleanupDone();
+    home.prefs().setString("profile.DEVICE-A.method", "Makkah");
+    home.prefs().setString("cachedBundle.DEVICE-A", "{}");
+    writeFile(home.dataHome() + "/Sorvane/DialLogos/logo_01.png", "png");
+    writeFile(home.cacheHome() + "/Sorvane/http/entry", "cached");
+    const QStringList keysBefore = home.prefs().keys();
+
+    InstallCleanup::runIfNeededBeforeSettingsLoad();
+
+    EXPECT_EQ(home.prefs().keys(), keysBefore);
+    EXPECT_EQ(home.prefs().string("profile.DEVICE-A.method"), "Makkah");
+    EXPECT_TRUE(QFileInfo::exists(home.dataHome() + "/Sorvane/DialLogos/logo_01.png"));
+    EXPECT_TRUE(QFileInfo::exists(home.cacheHome() + "/Sorvane/http/entry"));
+    EXPECT_FALSE(QFileInfo::exists(home.keychainPath())) << "nothing reached the keychain";
+}
+
+TEST(InstallCleanup, AnotherServerHostStartsClean)
+{
+    SettingsHome home;
+    ScopedEnv server("SORVANE_ENDPOINT_SERVER", QByteArray("https://clock.example:8443/api"));
+    EXPECT_EQ(InstallCleanup::currentServerHost(), "clock.example");
+    home.prefs().setString("sorvane.lastLocalWipeBuild", InstallCleanup::currentBuildNumber());
+    home.prefs().setString("sorvane.lastLocalWipeServerHost", "old.example");
+    home.prefs().setString("profile.DEVICE-A.method", "Makkah");
+
+    InstallCleanup::runIfNeededBeforeSettingsLoad();
+
+    EXPECT_FALSE(home.prefs().contains("profile.DEVICE-A.method"));
+    EXPECT_EQ(home.prefs().string("sorvane.lastLocalWipeServerHost"), "clock.example");
+}
+
+TEST(InstallCleanup, FirstStartRecordsTheMarkersAndLaterStartsDoNothing)
+{
+    SettingsHome home;
+    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    EXPECT_EQ(home.prefs().string("sorvane.lastLocalWipeBuild"),
+              InstallCleanup::currentBuildNumber());
+    EXPECT_EQ(home.prefs().string("sorvane.lastLocalWipeServerHost"),
+              InstallCleanup::currentServerHost());
+    home.prefs().setString("profile.DEVICE-A.method", "Makkah");
+    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    EXPECT_EQ(home.prefs().string("profile.DEVICE-A.method"), "Makkah");
+}
+
+TEST(InstallCleanup, UnscopedLegacyPlaceSurvives)
+{
+    SettingsHome home;
+    home.prefs().setString("manualCity", "Leeds");
+    home.prefs().setString("method", "Makkah");
+    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    EXPECT_EQ(home.prefs().string("manualCity"), "Leeds");
+    EXPECT_FALSE(home.prefs().contains("method"));
+}
+
+TEST(InstallCleanup, DeviceIdentifierComesBackFromTheKeychainAfterAReinstall)
+{
+    SettingsHome home;
+    KeychainStore::shared().upsert("sorvane.deviceId", "DEVICE-K");
+    KeychainStore::shared().upsert("sorvane.clockId", "clk-kkkk2222");
+    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    EXPECT_EQ(home.prefs().string("deviceId"), "DEVICE-K");
+    EXPECT_EQ(home.prefs().string("clockId"), "clk-kkkk2222");
+    EXPECT_EQ(home.prefs().string(scopedKey("DEVICE-K", "clockId")), "clk-kkkk2222");
+}
+
+TEST(InstallCleanup, ClockIdentifierOfAnotherScopeMovesToTheCurrentOne)
+{
+    SettingsHome home;
+    home.prefs().setString("deviceId", "DEVICE-A");
+    home.prefs().setString(scopedKey("DEVICE-B", "clockId"), " clk-bbbb3333 ");
+    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    EXPECT_EQ(KeychainStore::shared().copyMatching("sorvane.clockId"), "clk-bbbb3333");
+    EXPECT_EQ(home.prefs().string("clockId"), "clk-bbbb3333");
+    EXPECT_EQ(home.prefs().string(scopedKey("DEVICE-A", "clockId")), "clk-bbbb3333");
+    EXPECT_FALSE(home.prefs().contains(scopedKey("DEVICE-B", "clockId")));
+}
+
+TEST(InstallCleanup, DurableKeysAreTheNamedSettingsInAnyScope)
+{
+    const struct {
+        const char *key;
+        bool durable;
+    } cases[] = {
+        {"manualCity", true},
+        {"profile.DEVICE-A.manualCity", true},
+        {"profile.DEVICE-A.displayName", true},
+        {"profile.DEVICE-A.clockId", true},
+        {"profile.DEVICE-A.xmanualCity", false},
+        {"manualCityX", false},
+        {"profile.DEVICE-A.method", false},
+        {"deviceId", false},
+        {"cachedBundleLat.DEVICE-A", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(InstallCleanup::isDurableKey(c.key), c.durable) << c.key;
+}
+
+TEST(InstallCleanup, LinksInTheSupportFolderAreRemovedNotFollowed)
+{
+    SettingsHome home;
+    const QString outside = home.path() + "/outside";
+    writeFile(outside + "/precious.txt", "keep");
+    QDir().mkpath(home.dataHome() + "/Sorvane");
+    ASSERT_TRUE(QFile::link(outside, home.dataHome() + "/Sorvane/Linked"));
+    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    EXPECT_FALSE(QFileInfo(home.dataHome() + "/Sorvane/Linked").isSymLink());
+    EXPECT_EQ(readFile(outside + "/precious.txt"), "keep");
+}

@@ -1,6 +1,7 @@
 #include "settings/AppSettings.h"
 
 #include "adhan/AdhanAudioCache.h"
+#include "model/DisplayFormat.h"
 #include "platform/Preferences.h"
 #include "platform/UserAccount.h"
 #include "settings/AppLanguage.h"
@@ -258,6 +259,11 @@ void AppSettings::setHighLat(const QString &value)
 void AppSettings::setUse24HourClock(bool value)
 {
     assign(m_use24HourClock, value, u"use24HourClock"_s, &AppSettings::use24HourClockChanged);
+}
+
+bool AppSettings::effectiveMetric() const
+{
+    return DisplayFormat::effectiveMetric(m_unitsMode);
 }
 
 void AppSettings::setUnitsMode(const QString &value)

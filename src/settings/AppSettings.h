@@ -28,6 +28,7 @@ class AppSettings : public QObject
     Q_PROPERTY(bool use24HourClock READ use24HourClock WRITE setUse24HourClock NOTIFY
                    use24HourClockChanged)
     Q_PROPERTY(QString unitsMode READ unitsMode WRITE setUnitsMode NOTIFY unitsModeChanged)
+    Q_PROPERTY(bool effectiveMetric READ effectiveMetric NOTIFY unitsModeChanged)
     Q_PROPERTY(int logoRotateIndex READ logoRotateIndex WRITE setLogoRotateIndex NOTIFY
                    logoRotateIndexChanged)
     Q_PROPERTY(int adhanLength READ adhanLength WRITE setAdhanLength NOTIFY adhanLengthChanged)
@@ -111,6 +112,8 @@ public:
     QString highLat() const { return m_highLat; }
     bool use24HourClock() const { return m_use24HourClock; }
     QString unitsMode() const { return m_unitsMode; }
+    // Metric units, by the setting or else by the current locale.
+    bool effectiveMetric() const;
     int logoRotateIndex() const { return m_logoRotateIndex; }
     int adhanLength() const { return m_adhanLength; }
     QString notifyMode() const { return m_notifyMode; }

@@ -307,3 +307,17 @@ TEST(AppSettings, UsersOwnVideoLinkIsKept)
     AppSettings settings(testHost());
     EXPECT_EQ(settings.learnAdhanVideoURL(), "https://video.example/mine");
 }
+
+TEST(AppSettings, EffectiveMetricFollowsTheUnitsSettingThenTheLocale)
+{
+    SettingsHome home;
+    AppSettings settings(testHost());
+    QSignalSpy changes(&settings, &AppSettings::unitsModeChanged);
+    // The test locale is English (United States).
+    EXPECT_FALSE(settings.effectiveMetric());
+    settings.setUnitsMode("metric");
+    EXPECT_TRUE(settings.effectiveMetric());
+    settings.setUnitsMode("Metric");
+    EXPECT_FALSE(settings.effectiveMetric()) << "the setting is compared exactly";
+    EXPECT_EQ(changes.count(), 2);
+}

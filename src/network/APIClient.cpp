@@ -56,6 +56,9 @@ const APIClient &APIClient::shared()
 
 QUrl APIClient::serverUrl(const QString &path)
 {
+    const QUrl given(path, QUrl::StrictMode);
+    if (given.isValid() && !given.isRelative() && !given.host().isEmpty())
+        return given;
     return Endpoints::resolve(Endpoints::server(), path);
 }
 

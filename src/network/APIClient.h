@@ -22,7 +22,8 @@ public:
     // logo, else a branding built from whichever of the ten logo slots answer.
     static QCoro::Task<std::optional<Branding>> fetchBranding();
 
-    // A path ("/v1/…") on the maker's server; empty when there is none.
+    // A path ("/v1/…") on the maker's server, empty when there is none; an
+    // absolute address given by the server is used as it is.
     static QUrl serverUrl(const QString &path);
     // The sample bundle's address: "/v1/bundle" with its fixed query.
     static QUrl sampleBundleUrl();

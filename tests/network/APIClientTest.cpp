@@ -105,6 +105,19 @@ TEST_F(APIClientTest, ThemeAndBundleReachTheSameServerWithOrWithoutATrailingSlas
     }
 }
 
+TEST_F(APIClientTest, ServerPathsKeepTheBaseAndAbsoluteAddressesStayAsTheyAre)
+{
+    const QString base = server.baseUrl().toString();
+    qputenv("SORVANE_ENDPOINT_SERVER", (base + u"/"_s).toUtf8());
+    EXPECT_EQ(APIClient::serverUrl(u"/v1/logo/3"_s), QUrl(base + u"/v1/logo/3"_s));
+    EXPECT_EQ(APIClient::serverUrl(u"https://cdn.example/logos/3.png?v=2"_s),
+              QUrl(u"https://cdn.example/logos/3.png?v=2"_s));
+    qputenv("SORVANE_ENDPOINT_SERVER", (base + u"/clock"_s).toUtf8());
+    EXPECT_EQ(APIClient::serverUrl(u"/v1/theme"_s), QUrl(base + u"/clock/v1/theme"_s));
+    EXPECT_EQ(APIClient::sampleBundleUrl().path(), u"/clock/v1/bundle"_s)
+        << "every request goes to the same server, under the same prefix";
+}
+
 TEST_F(APIClientTest, EveryBrokenThemeAnswerEndsInNoTheme)
 {
     const QByteArray bundle = Fixtures::read(u"model/bundle_full.json"_s);

@@ -15,21 +15,23 @@ namespace {
 
 std::atomic<qint64> limitMs = 0;
 
-// One manager per thread, gone with its thread (with the application on the
-// main thread), so no reply ever outlives the manager that made it.
+// One manager per thread. The main thread's lives as long as the process:
+// tearing a manager down stops its connection thread, and a thread stopped
+// while it still winds up a failed connection leaves that connection's
+// objects behind. A worker thread's manager goes with its thread.
 QNetworkAccessManager &manager()
 {
+    QThread *thread = QThread::currentThread();
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->thread() == thread) {
+        static QNetworkAccessManager *const mainManager = new QNetworkAccessManager;
+        return *mainManager;
+    }
     thread_local QPointer<QNetworkAccessManager> perThread;
     if (!perThread) {
-        QThread *thread = QThread::currentThread();
-        QCoreApplication *app = QCoreApplication::instance();
-        if (app && app->thread() == thread) {
-            perThread = new QNetworkAccessManager(app);
-        } else {
-            perThread = new QNetworkAccessManager;
-            QObject::connect(thread, &QThread::finished, perThread.data(), &QObject::deleteLater,
-                             Qt::DirectConnection);
-        }
+        perThread = new QNetworkAccessManager;
+        QObject::connect(thread, &QThread::finished, perThread.data(), &QObject::deleteLater,
+                         Qt::DirectConnection);
     }
     return *perThread;
 }
@@ -141,11 +143,6 @@ QCoro::Task<Response> post(QUrl url, QByteArray body, QByteArray contentType,
                         .timeout = timeout,
                         .headers = {{QByteArrayLiteral("Content-Type"), std::move(contentType)}},
                         .body = std::move(body)});
-}
-
-void closeIdleConnections()
-{
-    manager().clearConnectionCache();
 }
 
 void setTimeoutLimit(std::chrono::milliseconds limit)

@@ -60,10 +60,6 @@ QCoro::Task<Response> post(QUrl url, QByteArray body, QByteArray contentType,
 
 bool isSendable(const QUrl &url);
 
-// Lets go of this thread's idle connections (a server going away need not
-// wait for them to time out).
-void closeIdleConnections();
-
 // Caps every request's time-out (zero: no cap). Tests shorten waits with it.
 void setTimeoutLimit(std::chrono::milliseconds limit);
 std::chrono::milliseconds timeoutLimit();

@@ -1,7 +1,6 @@
 #include "support/FakeHttpServer.h"
 
-#include "network/Http.h"
-
+#include <QDir>
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
@@ -24,6 +23,29 @@ QByteArray notFoundPage()
 {
     return QByteArrayLiteral("<!DOCTYPE html><html><head><title>404 Not Found</title></head>"
                              "<body><h1>Not Found</h1></body></html>");
+}
+
+// Shuts down every connection this process accepted on the port (their
+// descriptors stay open for their owners to close).
+void shutDownConnectionsTo(int port)
+{
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    const QStringList entries = descriptors.entryList(QDir::Files | QDir::System);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const int fd = entry.toInt(&ok);
+        if (!ok)
+            continue;
+        sockaddr_in local{};
+        socklen_t length = sizeof(local);
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0
+            || local.sin_family != AF_INET || ntohs(local.sin_port) != port)
+            continue;
+        int listening = 0;
+        socklen_t size = sizeof(listening);
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && !listening)
+            ::shutdown(fd, SHUT_RDWR);
+    }
 }
 
 std::string toStd(const QByteArray &bytes)
@@ -272,10 +294,10 @@ void FakeHttpServer::stop()
         d->stopping = true;
     }
     d->waitCondition.notify_all();
-    // A client may hold a connection open without sending a request on it;
-    // the library would wait out its read time-out on each.
-    Http::closeIdleConnections();
     d->server.stop();
+    // A client may hold a connection open without sending a request on it,
+    // and the library would wait out its read time-out on each: end them.
+    shutDownConnectionsTo(d->port);
     if (d->thread.joinable())
         d->thread.join();
 }

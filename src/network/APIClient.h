@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/SideRecords.h"
+
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+// The client of the maker's server. It keeps no state: every operation gives
+// its result or nothing, never an error, and several may run at once. Without
+// a configured server every request fails at once and the fall-backs follow.
+class APIClient
+{
+public:
+    static const APIClient &shared();
+
+    // "/v1/theme", else the theme of a sample bundle.
+    static QCoro::Task<std::optional<ThemeConfig>> fetchTheme();
+    // "/v1/branding" with a logo, else the branding of a sample bundle with a
+    // logo, else a branding built from whichever of the ten logo slots answer.
+    static QCoro::Task<std::optional<Branding>> fetchBranding();
+
+    // A path ("/v1/…") on the maker's server, empty when there is none; an
+    // absolute address given by the server is used as it is.
+    static QUrl serverUrl(const QString &path);
+    // The sample bundle's address: "/v1/bundle" with its fixed query.
+    static QUrl sampleBundleUrl();
+    static QString logoSlotPath(qint64 slot);
+
+private:
+    static QCoro::Task<std::optional<ThemeConfig>> fetchThemeViaBundle();
+    static QCoro::Task<std::optional<Branding>> fetchBrandingViaBundle();
+    static QCoro::Task<std::optional<Branding>> probeBrandingFromLogoSlots();
+    static QCoro::Task<std::optional<LogoSlot>> probeLogoSlot(qint64 slot);
+};

@@ -1,0 +1,84 @@
+#include "network/NetworkDiscipline.h"
+
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+
+using namespace Qt::StringLiterals;
+
+namespace NetworkDiscipline {
+
+const QList<WeatherProvider> &weatherProviders()
+{
+    static const QList<WeatherProvider> table{
+        {u"openmeteo"_s, u"Open-Meteo (auto best)"_s, std::nullopt},
+        {u"openmeteo_best"_s, u"Open-Meteo best match"_s, u"best_match"_s},
+        {u"openmeteo_gfs"_s, u"Open-Meteo GFS"_s, u"gfs_seamless"_s},
+        {u"openmeteo_ecmwf"_s, u"Open-Meteo ECMWF"_s, u"ecmwf_ifs025"_s},
+        {u"openmeteo_icon"_s, u"Open-Meteo DWD ICON"_s, u"icon_seamless"_s},
+    };
+    return table;
+}
+
+const QList<IntervalChoice> &intervalChoices()
+{
+    static const QList<IntervalChoice> table{
+        {1, u"Every 1 hour"_s},
+        {2, u"Every 2 hours"_s},
+        {3, u"Every 3 hours"_s},
+        {4, u"Every 4 hours"_s},
+        {6, u"Every 6 hours"_s},
+        {8, u"Every 8 hours"_s},
+        {12, u"Every 12 hours (\u22482\u00D7/day)"_s},
+        {24, u"Once a day"_s},
+    };
+    return table;
+}
+
+QString dataKey(const QString &key)
+{
+    return u"netCache.v1.data."_s + key;
+}
+
+QString stampKey(const QString &key)
+{
+    return u"netCache.v1.ts."_s + key;
+}
+
+bool isFresh(const QString &key, double maxAge)
+{
+    const double stamp = Preferences::standard().doubleValue(stampKey(key));
+    if (!(stamp > 0))
+        return false;
+    return Clock::shared().secondsSince1970() - stamp < maxAge;
+}
+
+double maxAge(qint64 hours)
+{
+    return hours >= 1 ? double(hours) * 3600.0 : 3600.0;
+}
+
+bool canReuse(const QString &key, qint64 hours, bool force)
+{
+    return !force && isFresh(key, maxAge(hours));
+}
+
+std::optional<QByteArray> loadData(const QString &key)
+{
+    const QVariant value = Preferences::standard().object(dataKey(key));
+    if (value.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return value.toByteArray();
+}
+
+void storeData(const QByteArray &data, const QString &key)
+{
+    Preferences::standard().setData(dataKey(key), data);
+    touch(key);
+}
+
+void touch(const QString &key)
+{
+    Preferences::standard().setDouble(stampKey(key), Clock::shared().secondsSince1970());
+}
+
+} // namespace NetworkDiscipline

@@ -1,0 +1,172 @@
+#include "network/Http.h"
+#include "support/FakeHttpServer.h"
+
+#include <QThread>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+using Answer = FakeHttpServer::Answer;
+
+namespace {
+
+Http::Response run(QCoro::Task<Http::Response> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+QUrl at(const FakeHttpServer &server, const QString &path)
+{
+    return QUrl(server.baseUrl().toString() + path);
+}
+
+} // namespace
+
+TEST(Http, AnAnswerComesBackWithStatusHeadersAndBody)
+{
+    FakeHttpServer server;
+    server.onGet(u"/v1/theme"_s, Answer::json(R"({"moon_size":3})").with("ETag", R"("v7")"));
+    server.onGet(u"/missing"_s, Answer::html("<h1>gone</h1>", 404));
+    server.onGet(u"/broken"_s, Answer::json(R"({"error":true})", 500));
+
+    const Http::Response ok = run(Http::get(at(server, u"/v1/theme"_s), 5s));
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(ok.body, R"({"moon_size":3})");
+    EXPECT_EQ(ok.header("etag"), u"\"v7\""_s) << "header names match in any case";
+    EXPECT_EQ(ok.header("CONTENT-TYPE"), u"application/json"_s);
+    EXPECT_FALSE(ok.header("X-Asset-Version").has_value());
+
+    // An error status is still an HTTP answer: the caller decides what it means.
+    const Http::Response missing = run(Http::get(at(server, u"/missing"_s), 5s));
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(missing.body, "<h1>gone</h1>");
+    const Http::Response broken = run(Http::get(at(server, u"/broken"_s), 5s));
+    EXPECT_EQ(broken.status, 500);
+    EXPECT_FALSE(broken.isOk());
+}
+
+TEST(Http, AnAddressThatCannotBeSentFailsAtOnceWithoutARequest)
+{
+    FakeHttpServer server;
+    server.onGet(u"/x"_s, Answer::json("{}"));
+    const QString port = QString::number(server.port());
+    const QList<QUrl> addresses{
+        QUrl(),
+        QUrl(u"/x"_s),
+        QUrl(u"http://"_s),
+        QUrl(u"file:///etc/hostname"_s),
+        QUrl(u"ftp://127.0.0.1:"_s + port + u"/x"_s),
+        QUrl(u"data:application/json,{}"_s),
+        QUrl(u"qrc:/x"_s),
+    };
+    for (const QUrl &url : addresses) {
+        const Http::Response response = run(Http::get(url, 5s));
+        EXPECT_EQ(response.status, 0) << url.toString().toStdString();
+        EXPECT_TRUE(response.body.isEmpty()) << url.toString().toStdString();
+        EXPECT_NE(response.error, QNetworkReply::NoError) << url.toString().toStdString();
+    }
+    EXPECT_TRUE(server.received().isEmpty());
+}
+
+TEST(Http, ARefusedConnectionHasNoStatus)
+{
+    const Http::Response response
+        = run(Http::get(QUrl(FakeHttpServer::refusingUrl().toString() + u"/v1/theme"_s), 5s));
+    EXPECT_EQ(response.status, 0);
+    EXPECT_EQ(response.error, QNetworkReply::ConnectionRefusedError);
+
+    FakeHttpServer stopped;
+    stopped.onGet(u"/x"_s, Answer::json("{}"));
+    stopped.stop();
+    EXPECT_EQ(run(Http::get(at(stopped, u"/x"_s), 5s)).status, 0)
+        << "a stopped fake server refuses connections";
+}
+
+TEST(Http, ASlowAnswerEndsAtTheTimeOutWithNoStatus)
+{
+    struct Case {
+        const char *name;
+        std::chrono::milliseconds requestTimeout;
+        std::chrono::milliseconds limit;
+    };
+    const Case cases[] = {
+        {"the request's own time-out", 300ms, 0ms},
+        {"the limit set for every request", 60s, 300ms},
+    };
+    for (const Case &c : cases) {
+        FakeHttpServer server;
+        server.onGet(u"/slow"_s, Answer::json(R"({"late":true})").after(5s));
+        Http::setTimeoutLimit(c.limit);
+        const Http::Response response = run(Http::get(at(server, u"/slow"_s), c.requestTimeout));
+        Http::setTimeoutLimit(0ms);
+        EXPECT_EQ(response.status, 0) << c.name;
+        EXPECT_TRUE(response.body.isEmpty()) << c.name;
+        EXPECT_EQ(server.count(u"/slow"_s), 1) << c.name;
+    }
+}
+
+TEST(Http, HeadAnswersCarryTheScriptedHeadersOrTheGetAnswersLength)
+{
+    FakeHttpServer server;
+    Answer scripted;
+    scripted.headers = {{"Content-Type", "image/png"}, {"Content-Length", "5120"}};
+    server.onHead(u"/sized"_s, scripted);
+    Answer bare;
+    server.onHead(u"/bare"_s, bare);
+    server.onGet(u"/get-only"_s, Answer::bytes(QByteArray(300, 'x'), "image/png"));
+
+    const Http::Response sized = run(Http::head(at(server, u"/sized"_s), 5s));
+    EXPECT_EQ(sized.status, 200);
+    EXPECT_EQ(sized.header("Content-Length"), u"5120"_s);
+    EXPECT_EQ(sized.header("Content-Type"), u"image/png"_s);
+
+    const Http::Response unsized = run(Http::head(at(server, u"/bare"_s), 5s));
+    EXPECT_EQ(unsized.status, 200);
+    EXPECT_FALSE(unsized.header("Content-Length").has_value());
+    EXPECT_TRUE(unsized.header("Content-Type").value_or(QString()).isEmpty());
+
+    const Http::Response fromGet = run(Http::head(at(server, u"/get-only"_s), 5s));
+    EXPECT_EQ(fromGet.status, 200);
+    EXPECT_EQ(fromGet.header("Content-Length"), u"300"_s);
+    EXPECT_TRUE(fromGet.body.isEmpty());
+    EXPECT_EQ(server.count(u"/get-only"_s, "HEAD"), 1);
+    EXPECT_EQ(server.count(u"/get-only"_s, "GET"), 0);
+}
+
+TEST(Http, APostSendsItsBodyAndTheServerLogsTheWholeRequest)
+{
+    FakeHttpServer server;
+    server.onPost(u"/v1/checkin"_s, Answer::json(R"({"ok":true})"));
+
+    const Http::Response response
+        = run(Http::post(at(server, u"/v1/checkin?clock_id=clk-0a1b2c3d&x=a%20b"_s),
+                         R"({"lat":1.5})", "application/json", 5s));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, R"({"ok":true})");
+
+    const auto log = server.received();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].method, "POST");
+    EXPECT_EQ(log[0].path, u"/v1/checkin"_s);
+    EXPECT_EQ(log[0].query.queryItemValue(u"clock_id"_s), u"clk-0a1b2c3d"_s);
+    EXPECT_EQ(log[0].query.queryItemValue(u"x"_s, QUrl::FullyDecoded), u"a b"_s);
+    EXPECT_EQ(log[0].header("content-type"), "application/json");
+    EXPECT_EQ(log[0].body, R"({"lat":1.5})");
+}
+
+TEST(Http, ARequestRunsOnAThreadOfItsOwn)
+{
+    FakeHttpServer server;
+    server.onGet(u"/v1/theme"_s, Answer::json("{}"));
+    const QUrl url = at(server, u"/v1/theme"_s);
+
+    int status = -1;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&status, url] { status = run(Http::get(url, 5s)).status; }));
+    worker->start();
+    worker->wait();
+    EXPECT_EQ(status, 200);
+}

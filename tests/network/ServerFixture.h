@@ -1,0 +1,58 @@
+#pragma once
+
+#include "network/Http.h"
+#include "support/FakeHttpServer.h"
+#include "support/Fixtures.h"
+#include "support/TempHome.h"
+#include "support/VirtualClock.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+// A private home, a virtual clock and a fake maker's server; every request
+// gives up after 300 ms so slow answers keep the suite fast.
+class ServerFixture : public ::testing::Test
+{
+protected:
+    ServerFixture()
+    {
+        server.serveAs("SERVER");
+        Http::setTimeoutLimit(std::chrono::milliseconds(300));
+    }
+    ~ServerFixture() override { Http::setTimeoutLimit(std::chrono::milliseconds(0)); }
+
+    template<typename T>
+    static T run(QCoro::Task<T> task)
+    {
+        return QCoro::waitFor(std::move(task));
+    }
+
+    TempHome home;
+    VirtualClock clock;
+    FakeHttpServer server;
+};
+
+// Answers that must each end in the operation's fall-back.
+struct BrokenAnswer {
+    const char *name;
+    FakeHttpServer::Answer answer;
+};
+
+inline QList<BrokenAnswer> brokenAnswers(const QByteArray &validBody)
+{
+    using Answer = FakeHttpServer::Answer;
+    return {
+        {"an HTML error page with status 200",
+         Answer::html(Fixtures::read("network/error_page.html"))},
+        {"an HTML error page with status 502",
+         Answer::html(Fixtures::read("network/error_page.html"), 502)},
+        {"a valid body with status 500", Answer::json(validBody, 500)},
+        {"malformed JSON", Answer::json(validBody.left(validBody.size() / 2))},
+        {"JSON of the wrong shape", Answer::json(R"(["not", "an", "object"])")},
+        {"an answer slower than the time-out",
+         Answer::json(validBody).after(std::chrono::milliseconds(3000))},
+    };
+}

@@ -1,0 +1,322 @@
+#include "support/FakeHttpServer.h"
+
+#include <QDir>
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+QByteArray notFoundPage()
+{
+    return QByteArrayLiteral("<!DOCTYPE html><html><head><title>404 Not Found</title></head>"
+                             "<body><h1>Not Found</h1></body></html>");
+}
+
+// Shuts down every connection this process accepted on the port (their
+// descriptors stay open for their owners to close).
+void shutDownConnectionsTo(int port)
+{
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    const QStringList entries = descriptors.entryList(QDir::Files | QDir::System);
+    for (const QString &entry : entries) {
+        bool ok = false;
+        const int fd = entry.toInt(&ok);
+        if (!ok)
+            continue;
+        sockaddr_in local{};
+        socklen_t length = sizeof(local);
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0
+            || local.sin_family != AF_INET || ntohs(local.sin_port) != port)
+            continue;
+        int listening = 0;
+        socklen_t size = sizeof(listening);
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && !listening)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+}
+
+std::string toStd(const QByteArray &bytes)
+{
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+bool hasHeader(const FakeHttpServer::Headers &headers, QByteArrayView name)
+{
+    for (const auto &[key, value] : headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+struct FakeHttpServer::Impl {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    bool stopped = false;
+    std::atomic<bool> listenEnded = false;
+
+    mutable QMutex mutex;
+    QMap<QPair<QByteArray, QString>, Answer> answers;
+    QList<Received> log;
+
+    std::mutex waitMutex;
+    std::condition_variable waitCondition;
+    bool stopping = false;
+
+    QList<QPair<QByteArray, std::optional<QByteArray>>> savedEnvironment;
+
+    void handle(const httplib::Request &req, httplib::Response &res);
+    std::optional<Answer> answerFor(const QByteArray &method, const QString &path) const;
+    void wait(std::chrono::milliseconds delay);
+};
+
+FakeHttpServer::Answer FakeHttpServer::Answer::json(QByteArray body, int status)
+{
+    return bytes(std::move(body), "application/json", status);
+}
+
+FakeHttpServer::Answer FakeHttpServer::Answer::html(QByteArray body, int status)
+{
+    return bytes(std::move(body), "text/html; charset=utf-8", status);
+}
+
+FakeHttpServer::Answer FakeHttpServer::Answer::bytes(QByteArray body, QByteArray contentType,
+                                                     int status)
+{
+    Answer answer;
+    answer.status = status;
+    answer.body = std::move(body);
+    answer.headers.append({QByteArrayLiteral("Content-Type"), std::move(contentType)});
+    return answer;
+}
+
+FakeHttpServer::Answer &FakeHttpServer::Answer::with(QByteArray name, QByteArray value)
+{
+    headers.append({std::move(name), std::move(value)});
+    return *this;
+}
+
+FakeHttpServer::Answer &FakeHttpServer::Answer::after(std::chrono::milliseconds wait)
+{
+    delay = wait;
+    return *this;
+}
+
+std::optional<QByteArray> FakeHttpServer::Received::header(QByteArrayView name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<FakeHttpServer::Answer> FakeHttpServer::Impl::answerFor(const QByteArray &method,
+                                                                      const QString &path) const
+{
+    const QMutexLocker lock(&mutex);
+    auto it = answers.constFind({method, path});
+    if (it != answers.constEnd())
+        return *it;
+    return std::nullopt;
+}
+
+void FakeHttpServer::Impl::wait(std::chrono::milliseconds delay)
+{
+    if (delay <= std::chrono::milliseconds::zero())
+        return;
+    std::unique_lock lock(waitMutex);
+    waitCondition.wait_for(lock, std::min(delay, maxDelay), [this] { return stopping; });
+}
+
+void FakeHttpServer::Impl::handle(const httplib::Request &req, httplib::Response &res)
+{
+    const QUrl target = QUrl::fromEncoded(QByteArray::fromStdString(req.target));
+    Received request;
+    request.method = QByteArray::fromStdString(req.method);
+    request.path = target.path();
+    request.query = QUrlQuery(target);
+    for (const auto &[name, value] : req.headers)
+        request.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+    request.body = QByteArray::fromStdString(req.body);
+    {
+        const QMutexLocker lock(&mutex);
+        log.append(request);
+    }
+
+    const bool isHead = request.method == "HEAD";
+    std::optional<Answer> answer = answerFor(request.method, request.path);
+    bool ownHeadAnswer = answer.has_value();
+    if (!answer && isHead)
+        answer = answerFor("GET", request.path);
+    if (!answer)
+        answer = Answer::html(notFoundPage(), 404);
+
+    wait(answer->delay);
+
+    res.status = answer->status;
+    const bool withBody = !answer->body.isEmpty() && !(isHead && ownHeadAnswer);
+    for (const auto &[name, value] : answer->headers) {
+        // The server sets the true length of a body it sends.
+        if (withBody && QByteArrayView(name).compare("Content-Length", Qt::CaseInsensitive) == 0)
+            continue;
+        res.set_header(toStd(name), toStd(value));
+    }
+    if (withBody) {
+        res.body = toStd(answer->body);
+        return;
+    }
+    if (!hasHeader(answer->headers, "Content-Length")) {
+        // No length at all, as a server streaming its answer would send;
+        // without this the library would announce a length of 0.
+        // (The library would also fill in a missing type; an empty one
+        // stands for none.)
+        const std::string type = res.get_header_value("Content-Type");
+        res.set_chunked_content_provider(type, [](size_t, httplib::DataSink &sink) {
+            sink.done();
+            return true;
+        });
+    }
+}
+
+FakeHttpServer::FakeHttpServer()
+    : d(std::make_unique<Impl>())
+{
+    d->server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    // One request per connection: a kept-alive connection would hold stop()
+    // for the library's whole keep-alive wait.
+    d->server.set_keep_alive_max_count(1);
+    d->server.set_read_timeout(std::chrono::seconds(2));
+    const auto handler
+        = [this](const httplib::Request &req, httplib::Response &res) { d->handle(req, res); };
+    d->server.Get(".*", handler);
+    d->server.Post(".*", handler);
+    d->server.Put(".*", handler);
+    d->server.Delete(".*", handler);
+    d->server.Patch(".*", handler);
+    d->port = d->server.bind_to_any_port("127.0.0.1");
+    if (d->port <= 0) {
+        d->stopped = true;
+        return;
+    }
+    d->thread = std::thread([this] {
+        d->server.listen_after_bind();
+        d->listenEnded = true;
+    });
+    // stop() only works on a server that is already running.
+    while (!d->server.is_running() && !d->listenEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeHttpServer::~FakeHttpServer()
+{
+    stop();
+    for (auto it = d->savedEnvironment.crbegin(); it != d->savedEnvironment.crend(); ++it) {
+        if (it->second)
+            qputenv(it->first.constData(), *it->second);
+        else
+            qunsetenv(it->first.constData());
+    }
+}
+
+QUrl FakeHttpServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(d->port));
+}
+
+quint16 FakeHttpServer::port() const
+{
+    return quint16(d->port);
+}
+
+void FakeHttpServer::serveAs(const char *endpointName)
+{
+    const QByteArray variable = QByteArray("SORVANE_ENDPOINT_") + endpointName;
+    std::optional<QByteArray> previous;
+    if (qEnvironmentVariableIsSet(variable.constData()))
+        previous = qgetenv(variable.constData());
+    d->savedEnvironment.append({variable, previous});
+    qputenv(variable.constData(), baseUrl().toEncoded());
+}
+
+void FakeHttpServer::on(QByteArray method, QString path, Answer answer)
+{
+    const QMutexLocker lock(&d->mutex);
+    d->answers.insert({method.toUpper(), std::move(path)}, std::move(answer));
+}
+
+QList<FakeHttpServer::Received> FakeHttpServer::received() const
+{
+    const QMutexLocker lock(&d->mutex);
+    return d->log;
+}
+
+qsizetype FakeHttpServer::count(const QString &path, QByteArrayView method) const
+{
+    const QMutexLocker lock(&d->mutex);
+    qsizetype n = 0;
+    for (const Received &request : d->log) {
+        if (request.path == path && (method.isEmpty() || request.method == method))
+            ++n;
+    }
+    return n;
+}
+
+void FakeHttpServer::clearLog()
+{
+    const QMutexLocker lock(&d->mutex);
+    d->log.clear();
+}
+
+void FakeHttpServer::stop()
+{
+    if (d->stopped)
+        return;
+    d->stopped = true;
+    {
+        const std::lock_guard lock(d->waitMutex);
+        d->stopping = true;
+    }
+    d->waitCondition.notify_all();
+    d->server.stop();
+    // A client may hold a connection open without sending a request on it,
+    // and the library would wait out its read time-out on each: end them.
+    shutDownConnectionsTo(d->port);
+    if (d->thread.joinable())
+        d->thread.join();
+}
+
+QUrl FakeHttpServer::refusingUrl()
+{
+    // A socket bound but never listening keeps its port from anyone else for
+    // the life of the process, and every connection to it is refused.
+    static const int port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        socklen_t length = sizeof(address);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return 9; // the discard port: nothing listens there on a test machine
+        return int(ntohs(address.sin_port));
+    }();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+}

@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 namespace NetworkDiscipline {
@@ -32,6 +34,12 @@ const QList<IntervalChoice> &intervalChoices()
         {24, u"Once a day"_s},
     };
     return table;
+}
+
+QString placeKey(double lat, double lon)
+{
+    const auto toThousandths = [](double degrees) { return std::round(degrees * 1000.0) / 1000.0; };
+    return QString::asprintf("%.3f,%.3f", toThousandths(lat), toThousandths(lon));
 }
 
 QString dataKey(const QString &key)

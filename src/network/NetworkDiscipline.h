@@ -64,6 +64,11 @@ const QList<WeatherProvider> &weatherProviders();
 // The refresh intervals offered by the settings, in order.
 const QList<IntervalChoice> &intervalChoices();
 
+// The place part of a cache key: latitude and longitude each rounded to three
+// decimals (halves away from zero) and written "%.3f,%.3f", so nearby
+// positions share an entry.
+QString placeKey(double lat, double lon);
+
 QString dataKey(const QString &key);
 QString stampKey(const QString &key);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/BundleModels.h"
 #include "model/SideRecords.h"
 
 #include <QUrl>
@@ -28,6 +29,17 @@ public:
     // The sample bundle's address: "/v1/bundle" with its fixed query.
     static QUrl sampleBundleUrl();
     static QString logoSlotPath(qint64 slot);
+
+    // The Open-Meteo forecast: current weather and `days` days (clamped to
+    // 1…16) for a place, with the "models" item only for a non-empty model.
+    static QCoro::Task<std::optional<Weather>> directWeather(double lat, double lon, qint64 days,
+                                                             std::optional<QString> models);
+    // Fetches any address that answers in Open-Meteo's form and reads the
+    // answer, whatever its HTTP status. Nothing on any failure.
+    static QCoro::Task<std::optional<Weather>> parseOpenMeteoWeather(QUrl url);
+    // An Open-Meteo answer ("current" and "daily" with its "time" list) as a
+    // Weather whose conditions are condition keys; nothing when it is not one.
+    static std::optional<Weather> readOpenMeteoWeather(const QByteArray &body);
 
 private:
     static QCoro::Task<std::optional<ThemeConfig>> fetchThemeViaBundle();

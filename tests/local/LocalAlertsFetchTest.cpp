@@ -1,0 +1,263 @@
+#include "local/LocalAlertsPrivate.h"
+
+#include "ServiceFixture.h"
+#include "network/NetworkDiscipline.h"
+#include "platform/Preferences.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using Answer = FakeHttpServer::Answer;
+
+namespace {
+
+// Houston, Texas.
+constexpr double userLat = 29.7604;
+constexpr double userLon = -95.3698;
+
+QByteArray quakes(const QList<QPair<QString, double>> &placesAndMagnitudes)
+{
+    QJsonArray features;
+    for (const auto &[place, mag] : placesAndMagnitudes) {
+        features.append(QJsonObject{
+            {"type", "Feature"},
+            {"properties", QJsonObject{{"mag", mag}, {"place", place}}},
+            {"geometry",
+             QJsonObject{{"type", "Point"},
+                         {"coordinates", QJsonArray{userLon + 0.05, userLat + 0.05, 10.0}}}}});
+    }
+    return QJsonDocument(QJsonObject{{"type", "FeatureCollection"}, {"features", features}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QStringList events(const QList<Alert> &alerts)
+{
+    QStringList names;
+    for (const Alert &alert : alerts)
+        names.append(alert.event.value_or(u"(none)"_s));
+    return names;
+}
+
+class LocalAlertsFetch : public ServiceFixture
+{
+protected:
+    QList<Alert> fetch(const char *country, const char *admin1, const char *scope,
+                       qint64 maxAgeHours = 4, bool force = false)
+    {
+        const auto text = [](const char *value) {
+            return value ? std::optional(QString::fromUtf8(value)) : std::nullopt;
+        };
+        return run(LocalAlerts::fetch(userLat, userLon, text(country), text(admin1),
+                                      QString::fromUtf8(scope), maxAgeHours, force));
+    }
+
+    void answerQuietly()
+    {
+        server.onGet(usgsPath, fixture("local/usgs_empty.json"));
+        server.onGet(nwsPath, fixture("local/nws_empty.json"));
+        server.onGet(environmentCanadaPath, fixture("local/envcanada_empty.json"));
+    }
+
+    qsizetype requestCount() const { return server.received().size(); }
+
+    std::optional<CachedAlerts> cached(const QString &key) const
+    {
+        return NetworkDiscipline::loadCodable<CachedAlerts>(key);
+    }
+};
+
+} // namespace
+
+TEST_F(LocalAlertsFetch, UsUsersGetWeatherServiceAlertsFollowedByQuakes)
+{
+    server.onGet(nwsPath, fixture("local/nws_alerts.json"));
+    server.onGet(usgsPath, Answer::json(quakes({{u"10 km N of Houston, Texas"_s, 4.8},
+                                                {u"20 km E of Tulsa, Oklahoma"_s, 5.1}})));
+
+    const QList<Alert> alerts = fetch("US", "Texas", " STATE ");
+    // The Tulsa flood watch names another state and goes; so does the
+    // Oklahoma quake. The rest keep the services' order.
+    EXPECT_EQ(events(alerts),
+              (QStringList{u"Severe Thunderstorm Warning"_s, u"Heat Advisory"_s,
+                           u"Tornado Warning"_s, u"(none)"_s, u"M4.8 Earthquake"_s}));
+    EXPECT_EQ(requestsTo(nwsPath).size(), 1);
+    EXPECT_EQ(requestsTo(usgsPath).size(), 1);
+    EXPECT_EQ(requestsTo(environmentCanadaPath).size(), 0);
+
+    const std::optional<CachedAlerts> stored = cached(u"alerts.province.29.760,-95.370"_s);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->items, alerts);
+}
+
+TEST_F(LocalAlertsFetch, EachCountryAsksItsOwnWeatherService)
+{
+    answerQuietly();
+    const struct {
+        const char *country;
+        qsizetype nws;
+        qsizetype environmentCanada;
+    } cases[] = {
+        {"us", 1, 0}, {"Us", 1, 0},    {"CA", 0, 1}, {"ca", 0, 1},
+        {"MX", 0, 0}, {nullptr, 0, 0}, {"", 0, 0},
+    };
+    for (const auto &c : cases) {
+        server.clearLog();
+        fetch(c.country, nullptr, "city", 4, true);
+        EXPECT_EQ(requestsTo(nwsPath).size(), c.nws) << (c.country ? c.country : "(none)");
+        EXPECT_EQ(requestsTo(environmentCanadaPath).size(), c.environmentCanada)
+            << (c.country ? c.country : "(none)");
+        EXPECT_EQ(requestsTo(usgsPath).size(), 1) << "earthquakes are asked for every country";
+    }
+}
+
+TEST_F(LocalAlertsFetch, CanadianAlertsUseTheScopesBox)
+{
+    server.onGet(environmentCanadaPath, fixture("local/envcanada_alerts.json"));
+    server.onGet(usgsPath, fixture("local/usgs_empty.json"));
+    const QList<Alert> alerts
+        = run(LocalAlerts::fetch(45.4, -75.7, u"CA"_s, u"Ontario"_s, u"Province"_s, 4, false));
+    EXPECT_EQ(events(alerts), (QStringList{u"snowfall warning"_s, u"Weather alert"_s, u"fog"_s}));
+    ASSERT_EQ(requestsTo(environmentCanadaPath).size(), 1);
+    EXPECT_EQ(requestsTo(environmentCanadaPath)[0].query.queryItemValue(u"bbox"_s),
+              u"-79.7,41.4,-71.7,49.4"_s);
+    EXPECT_TRUE(cached(u"alerts.province.45.400,-75.700"_s).has_value());
+}
+
+TEST_F(LocalAlertsFetch, AFreshCachedEmptyListMakesNoRequest)
+{
+    answerQuietly();
+    EXPECT_TRUE(fetch("us", nullptr, "city").isEmpty());
+    const std::optional<CachedAlerts> stored = cached(u"alerts.city.29.760,-95.370"_s);
+    ASSERT_TRUE(stored.has_value()) << "a quiet day is cached too";
+    EXPECT_TRUE(stored->items.isEmpty());
+    const qsizetype asked = requestCount();
+    EXPECT_EQ(asked, 2);
+
+    clock.advance(std::chrono::hours(4) - 1s);
+    EXPECT_TRUE(fetch("us", nullptr, "city").isEmpty());
+    EXPECT_EQ(requestCount(), asked) << "still fresh: nothing is asked";
+
+    clock.advance(1s);
+    fetch("us", nullptr, "city");
+    EXPECT_EQ(requestCount(), asked + 2) << "four hours old: both services are asked again";
+}
+
+TEST_F(LocalAlertsFetch, RefreshHoursBelowOneKeepAnEntryForAnHour)
+{
+    answerQuietly();
+    for (const qint64 hours : {0, -3, 1}) {
+        fetch("us", nullptr, "city", hours, true);
+        const qsizetype asked = requestCount();
+        clock.advance(3599s);
+        fetch("us", nullptr, "city", hours);
+        EXPECT_EQ(requestCount(), asked) << hours;
+        clock.advance(1s);
+        fetch("us", nullptr, "city", hours);
+        EXPECT_EQ(requestCount(), asked + 2) << hours;
+    }
+}
+
+TEST_F(LocalAlertsFetch, AForcedFetchSkipsTheCacheAndRewritesTheEntry)
+{
+    server.onGet(usgsPath, Answer::json(quakes({{u"10 km N of Houston, Texas"_s, 4.8}})));
+    server.onGet(nwsPath, fixture("local/nws_empty.json"));
+    EXPECT_EQ(fetch("us", nullptr, "city").size(), 1);
+    const QString key = u"alerts.city.29.760,-95.370"_s;
+    const double firstStamp = Preferences::standard().doubleValue(NetworkDiscipline::stampKey(key));
+
+    server.onGet(usgsPath, fixture("local/usgs_empty.json"));
+    clock.advance(60s);
+    EXPECT_TRUE(fetch("us", nullptr, "city", 4, true).isEmpty());
+    EXPECT_EQ(requestCount(), 4);
+    EXPECT_TRUE(cached(key)->items.isEmpty());
+    EXPECT_EQ(Preferences::standard().doubleValue(NetworkDiscipline::stampKey(key)),
+              firstStamp + 60);
+}
+
+TEST_F(LocalAlertsFetch, EachScopeAndPlaceHasItsOwnEntry)
+{
+    answerQuietly();
+    fetch("us", nullptr, "city");
+    fetch("us", nullptr, "region");
+    EXPECT_EQ(requestCount(), 4) << "another scope, another entry";
+    fetch("us", nullptr, " CITY");
+    EXPECT_EQ(requestCount(), 4) << "the scope is normalised before it is used in the key";
+    run(LocalAlerts::fetch(userLat - 0.0003, userLon, u"us"_s, {}, u"city"_s, 4, false));
+    EXPECT_EQ(requestCount(), 4) << "a place that rounds to the same key shares its entry";
+    run(LocalAlerts::fetch(userLat + 0.001, userLon, u"us"_s, {}, u"city"_s, 4, false));
+    EXPECT_EQ(requestCount(), 6);
+}
+
+TEST_F(LocalAlertsFetch, AnUnreadableEntryCountsAsAbsent)
+{
+    answerQuietly();
+    const QString key = u"alerts.city.29.760,-95.370"_s;
+    for (const QByteArray &stored : {QByteArray("{\"alerts\":[]}"), QByteArray("<html>"),
+                                     QByteArray("{\"items\":[{\"magnitude\":\"big\"}]}")}) {
+        NetworkDiscipline::storeData(stored, key);
+        server.clearLog();
+        EXPECT_TRUE(fetch("us", nullptr, "city").isEmpty());
+        EXPECT_EQ(requestCount(), 2) << stored.constData();
+        EXPECT_TRUE(cached(key).has_value()) << "the entry is written afresh";
+    }
+}
+
+TEST_F(LocalAlertsFetch, AFailingServiceLeavesTheOtherOnesAlerts)
+{
+    server.onGet(nwsPath, Answer::html(Fixtures::read(u"network/error_page.html"_s), 502));
+    server.onGet(usgsPath, Answer::json(quakes({{u"10 km N of Houston, Texas"_s, 4.8}})));
+    EXPECT_EQ(events(fetch("us", nullptr, "city")), QStringList{u"M4.8 Earthquake"_s});
+
+    server.onGet(nwsPath, fixture("local/nws_alerts.json"));
+    server.onGet(usgsPath, fixture("local/usgs_earthquakes.json").after(3000ms));
+    EXPECT_EQ(fetch("us", nullptr, "city", 4, true).size(), 5) << "quakes timed out";
+    EXPECT_EQ(cached(u"alerts.city.29.760,-95.370"_s)->items.size(), 5);
+}
+
+TEST_F(LocalAlertsFetch, BothServicesAreAskedBeforeEitherAnswers)
+{
+    Http::setTimeoutLimit(std::chrono::milliseconds(0));
+    // The weather service holds its answer until the server stops.
+    server.onGet(nwsPath, fixture("local/nws_alerts.json").after(FakeHttpServer::maxDelay));
+    server.onGet(usgsPath, Answer::json(quakes({{u"10 km N of Houston, Texas"_s, 4.8}})));
+
+    QCoro::Task<QList<Alert>> pending
+        = LocalAlerts::fetch(userLat, userLon, u"us"_s, {}, u"city"_s, 4, false);
+    const bool quakesAsked = QTest::qWaitFor([&] { return !requestsTo(usgsPath).isEmpty(); }, 5000);
+    EXPECT_TRUE(quakesAsked) << "the earthquake request went out while the weather one waited";
+    EXPECT_EQ(requestsTo(nwsPath).size(), 1);
+
+    server.stop();
+    EXPECT_EQ(events(QCoro::waitFor(std::move(pending))), QStringList{u"M4.8 Earthquake"_s});
+}
+
+TEST_F(LocalAlertsFetch, NothingInAnAnswerChoosesAKeyAPathOrARequest)
+{
+    // Houston lies in the Mexican box too, so each place names its state.
+    QByteArray hostileQuakes = quakes({{u"../../../.config/Sorvane/Sorvane.conf, TX"_s, 4.8},
+                                       {u"x\nnetCache.v1.ts.alerts.city=0, Texas"_s, 5.0}});
+    server.onGet(nwsPath, fixture("local/nws_alerts.json"));
+    server.onGet(usgsPath, Answer::json(hostileQuakes));
+
+    const QList<Alert> alerts = fetch("us", nullptr, "city");
+    ASSERT_EQ(alerts.size(), 7);
+    EXPECT_EQ(alerts[5].place, u"../../../.config/Sorvane/Sorvane.conf, TX"_s);
+    EXPECT_EQ(alerts[6].place, u"x\nnetCache.v1.ts.alerts.city=0, Texas"_s);
+
+    const QString key = u"alerts.city.29.760,-95.370"_s;
+    QStringList written = Preferences::standard().keys();
+    written.sort();
+    EXPECT_EQ(written,
+              (QStringList{NetworkDiscipline::dataKey(key), NetworkDiscipline::stampKey(key)}));
+    EXPECT_EQ(cached(key)->items, alerts) << "the texts are stored as they came";
+
+    QStringList paths;
+    for (const auto &request : server.received())
+        paths.append(request.path);
+    paths.sort();
+    EXPECT_EQ(paths, (QStringList{nwsPath, usgsPath})) << "no address from an answer is followed";
+}

@@ -154,7 +154,7 @@ TEST_F(ClockAddressTest, TheBodyDecidesWhateverTheStatus)
          Answer::json(R"({"found": true, "clock_id": null, "address": null, "lat": null,
                           "lon": null, "tz_offset_hours": null, "place_id": null})"),
          ClockAddressInfo{.found = true}},
-        {"an address without found", Answer::json(withValue(saved, u"found"_s, QJsonValue())),
+        {"an address without found", Answer::json(withValue(saved, u"found"_s, QJsonValue(QJsonValue::Undefined))),
          std::nullopt},
         {"found as text", Answer::json(withValue(saved, u"found"_s, u"true"_s)), std::nullopt},
         {"a latitude as text", Answer::json(withValue(saved, u"lat"_s, u"53.79"_s)), std::nullopt},

@@ -2,6 +2,7 @@
 
 #include "platform/Preferences.h"
 
+#include "ScopedEnvironment.h"
 #include "ServerFixture.h"
 #include "ServerQuery.h"
 
@@ -9,7 +10,6 @@
 #include <QJsonDocument>
 
 #include <cmath>
-#include <ctime>
 #include <numbers>
 
 using namespace std::chrono_literals;
@@ -27,50 +27,6 @@ const QString detailsPath = u"/maps/api/place/details/json"_s;
 const QString geocodePath = u"/maps/api/geocode/json"_s;
 const QString timezonePath = u"/maps/api/timezone/json"_s;
 const QString metadataPath = u"/maps/api/streetview/metadata"_s;
-
-// Sets (or, with nothing, removes) an environment variable while it lives.
-class EnvVar
-{
-public:
-    EnvVar(const char *name, const std::optional<QByteArray> &value)
-        : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_previous = qgetenv(name);
-        set(value);
-    }
-    ~EnvVar() { set(m_previous); }
-    EnvVar(const EnvVar &) = delete;
-    EnvVar &operator=(const EnvVar &) = delete;
-
-protected:
-    void set(const std::optional<QByteArray> &value) const
-    {
-        if (value)
-            qputenv(m_name.constData(), *value);
-        else
-            qunsetenv(m_name.constData());
-    }
-
-private:
-    QByteArray m_name;
-    std::optional<QByteArray> m_previous;
-};
-
-// The device's zone while it lives.
-class DeviceZone : EnvVar
-{
-public:
-    explicit DeviceZone(const QByteArray &tz)
-        : EnvVar("TZ", tz)
-    {
-        tzset();
-    }
-    ~DeviceZone() { restore(); }
-
-private:
-    static void restore() { tzset(); }
-};
 
 QByteArray jsonWith(const QByteArray &json, const QString &path, const QJsonValue &value)
 {

@@ -90,8 +90,8 @@ QUrl earthquakeQueryUrl(double lat, double lon, const QString &scope, const QDat
     query.addQueryItem(
         u"starttime"_s,
         QDateTime::fromSecsSinceEpoch(start.toSecsSinceEpoch(), Qt::UTC).toString(Qt::ISODate));
-    query.addQueryItem(u"latitude"_s, QueryText::decimal(lat));
-    query.addQueryItem(u"longitude"_s, QueryText::decimal(lon));
+    query.addQueryItem(u"latitude"_s, QueryText::number(lat));
+    query.addQueryItem(u"longitude"_s, QueryText::number(lon));
     query.addQueryItem(u"maxradiuskm"_s, QString::number(radius));
     query.addQueryItem(u"minmagnitude"_s, u"4.5"_s);
     query.addQueryItem(u"orderby"_s, u"time"_s);

@@ -83,7 +83,7 @@ QUrl nwsUrl(double lat, double lon)
     if (url.isEmpty())
         return url;
     QUrlQuery query;
-    query.addQueryItem(u"point"_s, QueryText::decimal(lat) + u',' + QueryText::decimal(lon));
+    query.addQueryItem(u"point"_s, QueryText::number(lat) + u',' + QueryText::number(lon));
     url.setQuery(query);
     return url;
 }
@@ -165,8 +165,8 @@ QUrl environmentCanadaUrl(double lat, double lon, const QString &scope)
         return url;
     const double h = ecBBoxDeg().value(scope);
     // West, south, east, north: the box order of the OGC API.
-    const QStringList box{QueryText::decimal(lon - h), QueryText::decimal(lat - h),
-                          QueryText::decimal(lon + h), QueryText::decimal(lat + h)};
+    const QStringList box{QueryText::number(lon - h), QueryText::number(lat - h),
+                          QueryText::number(lon + h), QueryText::number(lat + h)};
     QUrlQuery query;
     query.addQueryItem(u"f"_s, u"json"_s);
     query.addQueryItem(u"lang"_s, u"en"_s);

@@ -97,8 +97,8 @@ std::optional<QUrl> customForecastUrl(const QString &urlString, double lat, doub
         if (!typedNames.contains(name))
             added.addQueryItem(name, value);
     };
-    addMissing(u"latitude"_s, QueryText::decimal(lat));
-    addMissing(u"longitude"_s, QueryText::decimal(lon));
+    addMissing(u"latitude"_s, QueryText::number(lat));
+    addMissing(u"longitude"_s, QueryText::number(lon));
     addMissing(u"forecast_days"_s, QString::number(forecastDays));
     addMissing(u"timezone"_s, u"auto"_s);
 

@@ -30,6 +30,22 @@ public:
     static QUrl sampleBundleUrl();
     static QString logoSlotPath(qint64 slot);
 
+    // ---- Saved address --------------------------------------------------
+
+    // The server's copy of the fixed address kept under the clock identifier.
+    // Whatever the status, an answer that decodes is the record: the server
+    // says "not found" with one.
+    static QCoro::Task<std::optional<ClockAddressInfo>>
+    fetchClockAddress(QString clockId, std::optional<QString> deviceId);
+    // "/v1/clock_address" with "clock_id" as given and "device_id" trimmed,
+    // the latter only when something is left; empty without a server.
+    static QUrl clockAddressUrl(const QString &clockId, const std::optional<QString> &deviceId);
+    // The city the presence check-in sends: nothing ("") for a text that
+    // begins with a digit, which is a street line rather than a city.
+    static QString presenceCheckinCity(const QString &city);
+
+    // ---- Open-Meteo forecast -------------------------------------------
+
     // The Open-Meteo forecast: current weather and `days` days (clamped to
     // 1…16) for a place, with the "models" item only for a non-empty model.
     static QCoro::Task<std::optional<Weather>> directWeather(double lat, double lon, qint64 days,

@@ -167,8 +167,8 @@ QCoro::Task<std::optional<Weather>> APIClient::directWeather(double lat, double 
     if (!url.isValid() || url.isEmpty())
         co_return std::nullopt;
     QUrlQuery query;
-    query.addQueryItem(u"latitude"_s, QueryText::decimal(lat));
-    query.addQueryItem(u"longitude"_s, QueryText::decimal(lon));
+    query.addQueryItem(u"latitude"_s, QueryText::number(lat));
+    query.addQueryItem(u"longitude"_s, QueryText::number(lon));
     query.addQueryItem(u"current"_s, currentFields);
     query.addQueryItem(u"daily"_s, dailyFields);
     query.addQueryItem(u"timezone"_s, u"auto"_s);

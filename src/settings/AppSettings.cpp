@@ -59,7 +59,7 @@ AppSettings::AppSettings(const HostInfo &host, QObject *parent)
         setLearnAdhanButtonTitle(defaultLearnAdhanButtonTitle);
 
     ensureLocalClockId();
-    healIncompleteManualLocationOnLoad();
+    healIncompleteManualLocation(std::nullopt, std::nullopt);
 }
 
 AppSettings::~AppSettings() = default;
@@ -194,9 +194,6 @@ void AppSettings::clearFormerDefaultLearnVideoLink()
                                       formerLearnVideoId))
         setLearnAdhanVideoURL(QString());
 }
-
-void AppSettings::healIncompleteManualLocationOnLoad()
-{}
 
 template<typename T>
 void AppSettings::assign(T &field, const T &value, const QString &name,

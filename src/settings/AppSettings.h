@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 
 class Preferences;
@@ -226,6 +228,57 @@ public:
     static bool isFormerDefaultLearnVideoLink(const QString &stored, const QString &formerURL,
                                               const QString &formerVideoId);
 
+    // ---- Fixed address and its server copy -----------------------------
+    //
+    // The fixed address is useManualLocation, manualCity, manualPlaceId,
+    // manualLat, manualLon and manualTzOffsetHours; lastKnownLat and
+    // lastKnownLon hold the last place a bundle was built for. A coordinate
+    // within 0.001 of 0 counts as missing. The server keeps a copy of the
+    // address under the clock identifier, so it survives a reinstall and
+    // moves with the identifier to another computer. Only picking an address
+    // uploads it; a repair, a resolved place or a download never does.
+
+    // The fixed address is in use and has a coordinate (either one suffices).
+    bool hasManualCoordinates() const;
+    // An offset is stored for the fixed address (0 included). A new address
+    // picked or pulled without one has none, so its offset is looked up.
+    bool hasManualTimezone();
+    // In use, with an address text and a coordinate.
+    bool hasUsableFixedAddress() const;
+
+    // Mends a fixed address that lost parts of itself: coordinates from the
+    // last place, the address from the city hint, the offset from the offset
+    // hint (0 only when the place lies within a degree of (0, 0)).
+    void healIncompleteManualLocation(const std::optional<QString> &cityHint,
+                                      std::optional<double> tzHint);
+    // The address the user picked: stored, and uploaded in the background.
+    void rememberFixedLocation(const QString &city, double lat, double lon,
+                               const std::optional<QString> &placeId,
+                               std::optional<double> tzOffsetHours);
+    // The place a bundle was just built for. A resolved text without a digit
+    // never replaces a stored address that has one (a street line is worth
+    // more than a town name).
+    void persistResolvedLocation(const std::optional<QString> &city, double lat, double lon,
+                                 const std::optional<QString> &placeId,
+                                 std::optional<double> tzOffsetHours);
+    // Writes every location field together, whatever suppresses single writes.
+    void flushLocationFieldsToDisk();
+    // A short place name from an address line: the first piece after the
+    // first comma that is 2 to 39 characters long and does not begin with a
+    // digit, else the first piece; nothing for a text without pieces.
+    static std::optional<QString> cityHint(const QString &text);
+
+    // Uploads the fixed address; whether the server accepted it.
+    QCoro::Task<bool> pushSavedAddressToServer();
+    // Takes the server's copy of the address (and its clock identifier) unless
+    // a complete local street address would give way to a mere town name;
+    // whether a usable fixed address is in place.
+    QCoro::Task<bool> pullSavedAddressFromServer(bool force);
+    // Takes a clock identifier the user typed ("clk-" and at least 8 more,
+    // any case) and pulls its address; false for anything else. The
+    // identifier stays even when the server has no address for it.
+    QCoro::Task<bool> reclaimClockId(QString typed);
+
 Q_SIGNALS:
     void langChanged();
     void adhanLangChanged();
@@ -287,9 +340,8 @@ private:
     double loadDouble(const QString &name, double fallback);
     void migrateAlertsScopeOnce();
     void clearFormerDefaultLearnVideoLink();
-    // The fixed-address repair that runs last in construction; the fixed
-    // address has nothing to repair yet.
-    void healIncompleteManualLocationOnLoad();
+    // Forgets the fixed address's offset, key and all.
+    void forgetManualTimezone();
 
     template<typename T>
     void assign(T &field, const T &value, const QString &name, void (AppSettings::*changed)());

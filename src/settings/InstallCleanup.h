@@ -6,7 +6,8 @@
 // Starts every new build, and every change of server, from a clean local
 // state: once per build number and server host it removes the caches and
 // every preference except a few durable ones (the identifiers, the consent,
-// the fixed address with the last known place, the display name). The user's
+// the fixed address with the last known place, the display name, the maps
+// key). The user's
 // own adhan recordings and the private keychain file are kept. Runs before
 // the settings store reads anything.
 namespace InstallCleanup {

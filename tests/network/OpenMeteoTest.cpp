@@ -1,5 +1,4 @@
 #include "network/APIClient.h"
-#include "network/QueryText.h"
 
 #include "ServerFixture.h"
 
@@ -104,23 +103,6 @@ TEST_F(OpenMeteo, DaysAreClampedAndAnEmptyModelIsLeftOut)
         EXPECT_EQ(query[1], (QPair<QString, QString>{u"longitude"_s, u"-0.5"_s}));
         EXPECT_EQ(query[5].second, QString::fromLatin1(c.forecastDays)) << c.days;
         EXPECT_EQ(query.size(), c.modelsItem ? 7 : 6) << c.days;
-    }
-}
-
-TEST_F(OpenMeteo, ShortestDecimalsReadBackAsTheSameNumber)
-{
-    const struct {
-        double value;
-        const char *text;
-    } cases[] = {
-        {21.4225, "21.4225"},     {3.0, "3.0"},
-        {-74.00597, "-74.00597"}, {0.1 + 0.2, "0.30000000000000004"},
-        {180.0, "180.0"},         {1e-7, "0.0000001"},
-    };
-    for (const auto &c : cases) {
-        const QString text = QueryText::decimal(c.value);
-        EXPECT_EQ(text, QString::fromLatin1(c.text));
-        EXPECT_EQ(text.toDouble(), c.value) << c.text;
     }
 }
 

@@ -116,6 +116,18 @@ TEST(InstallCleanup, NewBuildResetsSettingsButKeepsIdentityPlaceConsentNameAndRe
         << "the private keychain file is no cache";
 }
 
+TEST(InstallCleanup, TheConfiguredMapsKeySurvivesANewBuild)
+{
+    SettingsHome home;
+    const EarlierBuild earlier(home);
+    home.prefs().setString("config.googleMapsApiKey", "AIza-kept");
+    home.restart();
+
+    AppSettings settings(testHost());
+    EXPECT_EQ(home.prefs().string("config.googleMapsApiKey"), "AIza-kept");
+    EXPECT_FALSE(home.prefs().contains("profile.DEVICE-A.method")) << "the wipe did run";
+}
+
 TEST(InstallCleanup, SameBuildAndServerChangeNothing)
 {
     SettingsHome home;

@@ -20,13 +20,6 @@ constexpr qint64 forecastDays = 16;
 
 // What the fetch needs of the settings, read at once so that nothing reads
 // the settings object after the first wait.
-struct Source {
-    QString mode;
-    QString providerId;
-    QString customUrl;
-    qint64 refreshHours = 0;
-};
-
 QString sourceId(const Source &source)
 {
     if (source.mode == u"custom")
@@ -161,12 +154,23 @@ QCoro::Task<Result> fetchWith(Source source, double lat, double lon, bool force)
 
 } // namespace
 
+Source Source::of(const AppSettings &settings)
+{
+    Source source;
+    source.mode = settings.weatherSourceMode().toLower();
+    source.providerId = settings.weatherProviderId();
+    source.customUrl = settings.weatherCustomURL();
+    source.refreshHours = settings.weatherRefreshHours();
+    return source;
+}
+
 QCoro::Task<Result> fetch(double lat, double lon, const AppSettings &settings, bool force)
 {
-    Source source{.mode = settings.weatherSourceMode().toLower(),
-                  .providerId = settings.weatherProviderId(),
-                  .customUrl = settings.weatherCustomURL(),
-                  .refreshHours = settings.weatherRefreshHours()};
+    return fetchWith(Source::of(settings), lat, lon, force);
+}
+
+QCoro::Task<Result> fetch(double lat, double lon, Source source, bool force)
+{
     return fetchWith(std::move(source), lat, lon, force);
 }
 

@@ -22,11 +22,22 @@ struct Result {
     QString providerLabel;
 };
 
+// What the fetch reads of the settings, taken in one go on the caller's thread.
+struct Source {
+    QString mode; // "auto", "list" or "custom", lower-cased
+    QString providerId;
+    QString customUrl;
+    qint64 refreshHours = 0;
+
+    static Source of(const AppSettings &settings);
+};
+
 // Reuses the stored forecast of the source and place while it is fresh (for
 // the "weatherRefreshHours" setting), unless forced; otherwise asks the
 // source, stores what it gives and falls back to the stored forecast of any
 // age. A hollow forecast (every day's highs, lows and wind at 0) is never
 // stored or served. The settings are read before this returns; never fails.
 QCoro::Task<Result> fetch(double lat, double lon, const AppSettings &settings, bool force);
+QCoro::Task<Result> fetch(double lat, double lon, Source source, bool force);
 
 } // namespace WeatherFetcher

@@ -2,7 +2,7 @@
 
 #include "platform/Preferences.h"
 
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 #include "ServerFixture.h"
 #include "ServerQuery.h"
 
@@ -93,7 +93,7 @@ protected:
 
     QString base() const { return server.baseUrl().toString(); }
 
-    EnvVar key{GoogleMapsClient::apiKeyVariable, testKey.toUtf8()};
+    ScopedEnv key{GoogleMapsClient::apiKeyVariable, testKey.toUtf8()};
 };
 
 } // namespace
@@ -107,7 +107,7 @@ TEST_F(MapsTest, TheKeyComesFromTheEnvironmentElseFromThePreferences)
     Preferences::standard().setString(GoogleMapsClient::apiKeyPreference(), u" stored-key "_s);
     EXPECT_EQ(GoogleMapsClient::apiKey(), testKey) << "the environment wins";
 
-    const EnvVar blank(GoogleMapsClient::apiKeyVariable, QByteArray("  "));
+    const ScopedEnv blank(GoogleMapsClient::apiKeyVariable, QByteArray("  "));
     EXPECT_EQ(GoogleMapsClient::apiKey(), u"stored-key"_s);
 
     Preferences::standard().setString(GoogleMapsClient::apiKeyPreference(), u"\t"_s);
@@ -117,7 +117,7 @@ TEST_F(MapsTest, TheKeyComesFromTheEnvironmentElseFromThePreferences)
 
 TEST_F(MapsTest, WithoutAKeyEveryCallFallsBackAtOnceWithoutARequest)
 {
-    const EnvVar noKey(GoogleMapsClient::apiKeyVariable, std::nullopt);
+    const ScopedEnv noKey(GoogleMapsClient::apiKeyVariable, std::nullopt);
     const DeviceZone zone("<+03>-3");
     for (const QString &path :
          {autocompletePath, detailsPath, geocodePath, timezonePath, metadataPath})
@@ -636,7 +636,7 @@ TEST_F(MapsTest, TheQiblaPicturesHaveTheirSizesAndCarryTheKey)
 
 TEST_F(MapsTest, QiblaPicturesWithoutAPanoramaLookAlongTheRoundedBearing)
 {
-    const EnvVar awkwardKey(GoogleMapsClient::apiKeyVariable, QByteArray("k+y/=="));
+    const ScopedEnv awkwardKey(GoogleMapsClient::apiKeyVariable, QByteArray("k+y/=="));
     server.onGet(metadataPath, Answer::json(fixture(u"zero_results.json"_s)));
     const struct {
         double bearing;

@@ -3,7 +3,7 @@
 #include "local/LocalHijri.h"
 #include "platform/Preferences.h"
 
-#include "ScopedEnvironment.h"
+#include "support/ScopedEnvironment.h"
 #include "ServerFixture.h"
 #include "ServerQuery.h"
 

@@ -3,41 +3,13 @@
 #include "platform/Preferences.h"
 #include "settings/AppSettings.h"
 #include "settings/InstallCleanup.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
-
-// Sets (or, with nothing, removes) one environment variable until it goes away.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char *name, const std::optional<QByteArray> &value)
-        : m_name(name)
-    {
-        if (qEnvironmentVariableIsSet(name))
-            m_previous = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_previous)
-            qputenv(m_name.constData(), *m_previous);
-        else
-            qunsetenv(m_name.constData());
-    }
-    ScopedEnv(const ScopedEnv &) = delete;
-    ScopedEnv &operator=(const ScopedEnv &) = delete;
-
-private:
-    QByteArray m_name;
-    std::optional<QByteArray> m_previous;
-};
 
 // A private home in which no identity is forced from outside.
 class SettingsHome : public TempHome

@@ -7,19 +7,19 @@
 #include <optional>
 
 // Sets (or, with nothing, removes) an environment variable while it lives.
-class EnvVar
+class ScopedEnv
 {
 public:
-    EnvVar(const char *name, const std::optional<QByteArray> &value)
+    ScopedEnv(const char *name, const std::optional<QByteArray> &value)
         : m_name(name)
     {
         if (qEnvironmentVariableIsSet(name))
             m_previous = qgetenv(name);
         set(value);
     }
-    ~EnvVar() { set(m_previous); }
-    EnvVar(const EnvVar &) = delete;
-    EnvVar &operator=(const EnvVar &) = delete;
+    ~ScopedEnv() { set(m_previous); }
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
 
 private:
     void set(const std::optional<QByteArray> &value) const
@@ -51,5 +51,5 @@ private:
     // Declared first, so it goes last: the C library rereads the zone once
     // the variable is back.
     Reread m_reread;
-    EnvVar m_tz;
+    ScopedEnv m_tz;
 };

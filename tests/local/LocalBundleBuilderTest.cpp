@@ -1,0 +1,315 @@
+#include "local/LocalBundleBuilder.h"
+#include "local/LocalHijri.h"
+#include "model/LocalLabels.h"
+#include "network/Http.h"
+#include "network/NasaSunImage.h"
+#include "network/NetworkDiscipline.h"
+#include "settings/AppSettings.h"
+#include "support/FakeHttpServer.h"
+#include "support/Fixtures.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempHome.h"
+#include "support/VirtualClock.h"
+
+#include <QJsonDocument>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using Answer = FakeHttpServer::Answer;
+
+namespace {
+
+constexpr double nyLat = 40.71284;
+constexpr double nyLon = -74.00597;
+
+const QString timezonePath = u"/maps/api/timezone/json"_s;
+const QString geocodePath = u"/maps/api/geocode/json"_s;
+const QString streetViewPath = u"/maps/api/streetview/metadata"_s;
+
+// A quake 15 km west of the place, well inside the city range.
+QByteArray nearbyQuake()
+{
+    return R"({"type": "FeatureCollection", "features": [{"type": "Feature",
+        "properties": {"mag": 3.4, "place": "2 km N of Newark, New Jersey", "time": 1773490000000,
+                       "url": "https://quakes.example/1", "title": "M 3.4 - Newark"},
+        "geometry": {"type": "Point", "coordinates": [-74.18, 40.74, 8.0]}, "id": "nj1"}]})";
+}
+
+LocalBundleBuilder::Settings defaults()
+{
+    LocalBundleBuilder::Settings settings;
+    settings.lang = u"en"_s;
+    settings.method = u"ISNA"_s;
+    settings.asr = 1;
+    settings.highLat = u"angle"_s;
+    settings.adhanLang = u"ar"_s;
+    settings.alertsScope = u"city"_s;
+    settings.prayerRefreshHours = 12;
+    settings.alertsRefreshHours = 4;
+    settings.geoRefreshHours = 24;
+    settings.nasaRefreshHours = 12;
+    settings.weather.mode = u"auto"_s;
+    settings.weather.providerId = u"openmeteo"_s;
+    settings.weather.refreshHours = 4;
+    return settings;
+}
+
+class LocalBundleBuilderTest : public ::testing::Test
+{
+protected:
+    LocalBundleBuilderTest()
+    {
+        for (const char *name : {"GOOGLEMAPS", "OPENMETEO", "WEATHERGOV", "ENVCANADA", "USGS"})
+            server.serveAs(name);
+        Http::setTimeoutLimit(std::chrono::milliseconds(300));
+        server.onGet(timezonePath, fixture("network/maps/timezone.json"));
+        server.onGet(geocodePath, fixture("local/builder/ny_reverse_geocode.json"));
+        server.onGet(streetViewPath, fixture("network/maps/streetview_metadata.json"));
+        server.onGet(u"/v1/forecast"_s, fixture("network/openmeteo_forecast.json"));
+        server.onGet(u"/alerts/active"_s, fixture("local/nws_empty.json"));
+        server.onGet(u"/fdsnws/event/1/query"_s, Answer::json(nearbyQuake()));
+    }
+    ~LocalBundleBuilderTest() override { Http::setTimeoutLimit(std::chrono::milliseconds(0)); }
+
+    static Answer fixture(const char *path) { return Answer::json(Fixtures::read(path)); }
+
+    static ClockBundle build(double lat, double lon, LocalBundleBuilder::Settings settings,
+                             bool force = false, std::optional<QString> city = std::nullopt,
+                             std::optional<QString> country = std::nullopt)
+    {
+        return QCoro::waitFor(
+            LocalBundleBuilder::build(lat, lon, std::move(settings), city, country, force));
+    }
+
+    qsizetype placeLookups() const
+    {
+        return server.count(timezonePath) + server.count(geocodePath);
+    }
+
+    TempHome home;
+    VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(16, 0), Qt::UTC)};
+    FakeHttpServer server;
+    ScopedEnv mapsKey{"SORVANE_GOOGLE_MAPS_KEY", QByteArray("test-key")};
+};
+
+} // namespace
+
+TEST_F(LocalBundleBuilderTest, NewYorkBundleHasEverySection)
+{
+    LocalBundleBuilder::Settings settings = defaults();
+    settings.nasaRefreshHours = 7;
+    const ClockBundle bundle = build(nyLat, nyLon, settings);
+
+    const auto encoded = Json::encode(bundle);
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(Json::decode<ClockBundle>(*encoded), bundle) << "valid JSON that reads back whole";
+
+    EXPECT_EQ(bundle.generatedAt, "2026-03-14T16:00:00Z");
+    EXPECT_EQ(bundle.location.tzOffsetHours, -4);
+    EXPECT_EQ(bundle.location.city, "New York");
+    EXPECT_EQ(bundle.location.countryCode, "US");
+    EXPECT_EQ(bundle.lang, "en");
+    EXPECT_FALSE(bundle.rtl);
+    EXPECT_EQ(bundle.date.gregorian, "2026-03-14");
+
+    const QMap<QString, QString> expected{{"fajr", "05:54"},    {"sunrise", "07:09"},
+                                          {"dhuhr", "13:06"},   {"asr", "16:26"},
+                                          {"maghrib", "19:02"}, {"isha", "20:17"}};
+    EXPECT_EQ(bundle.prayers, expected);
+    EXPECT_EQ(bundle.nextPrayer.key, "dhuhr") << "12:00 on the place's clock";
+    EXPECT_EQ(bundle.nextPrayer.time, "13:06");
+    EXPECT_EQ(bundle.method->key, "ISNA");
+    EXPECT_NE(bundle.method->name, "ISNA");
+    EXPECT_EQ(bundle.method->asr, 1);
+
+    EXPECT_NEAR(bundle.qibla.bearing, 58.5, 0.2);
+    EXPECT_EQ(bundle.qibla.compass, "ENE");
+    ASSERT_TRUE(bundle.qibla.images);
+    EXPECT_TRUE(bundle.qibla.images->streetviewUrl.contains("key=test-key"));
+
+    EXPECT_EQ(bundle.date.hijri.year, 1447);
+    EXPECT_EQ(bundle.date.hijri.month, 9);
+    EXPECT_EQ(bundle.date.hijri.monthName, "Ramadan");
+    ASSERT_EQ(bundle.events.size(), 6);
+    EXPECT_EQ(bundle.events[0].key, "eid_al_fitr");
+    EXPECT_FALSE(bundle.moon.phase.isEmpty());
+    EXPECT_FALSE(bundle.moon.phaseName.isEmpty());
+
+    ASSERT_TRUE(bundle.weather);
+    EXPECT_FALSE(bundle.weather->daily.isEmpty());
+    EXPECT_EQ(bundle.weather->current.conditionLocalized,
+              LocalLabels::en().value(bundle.weather->current.condition));
+    ASSERT_EQ(bundle.alerts.size(), 1);
+    EXPECT_EQ(bundle.alerts[0].magnitude, 3.4);
+
+    ASSERT_TRUE(bundle.adhan);
+    EXPECT_EQ(bundle.adhan->fajr.url, "bundle://adhan_fajr.mp3");
+    EXPECT_EQ(bundle.adhan->regular.version, "local-regular-v1");
+    EXPECT_EQ(bundle.adhan->fajr.title, "أذان الفجر");
+    EXPECT_FALSE(bundle.branding);
+    EXPECT_FALSE(bundle.monetization);
+    EXPECT_EQ(bundle.theme, ThemeConfig::defaults());
+    EXPECT_EQ(bundle.labels, LocalLabels::en());
+
+    ASSERT_TRUE(bundle.sources);
+    EXPECT_EQ(bundle.sources->network.code, "local");
+    EXPECT_EQ(bundle.sources->network.nickname, "On-device");
+    EXPECT_EQ(bundle.sources->network.continent, QString(QChar(0x2014)));
+    EXPECT_TRUE(bundle.sources->weather.active);
+    EXPECT_EQ(bundle.sources->weather.provider, bundle.sources->weather.nickname);
+    EXPECT_EQ(bundle.sources->alerts.provider, "NWS/EC/USGS");
+    EXPECT_EQ(bundle.sources->prayer.nickname, "Local prayer");
+    EXPECT_EQ(bundle.sources->moon->provider, "NASA tables");
+
+    EXPECT_EQ(NasaSunImage::preferredMaxAgeHours.load(), 7);
+}
+
+TEST_F(LocalBundleBuilderTest, SecondBuildReusesThePlaceAndAForcedOneLooksAgain)
+{
+    build(nyLat, nyLon, defaults());
+    EXPECT_EQ(placeLookups(), 2);
+    // Street View is asked twice: whether it exists here, and for the panorama the Qibla picture
+    // uses.
+    EXPECT_EQ(server.count(streetViewPath), 2);
+
+    clock.advance(std::chrono::minutes(10));
+    const ClockBundle again = build(nyLat, nyLon, defaults());
+    EXPECT_EQ(placeLookups(), 2) << "no time-zone or geocoding request";
+    EXPECT_EQ(server.count(streetViewPath), 3) << "only the Qibla picture's panorama, every build";
+    EXPECT_EQ(again.location.tzOffsetHours, -4);
+    EXPECT_EQ(again.location.city, "New York");
+
+    build(nyLat, nyLon, defaults(), /*force=*/true);
+    EXPECT_EQ(server.count(timezonePath), 2);
+    EXPECT_EQ(server.count(geocodePath), 2);
+}
+
+TEST_F(LocalBundleBuilderTest, EveryServiceDownStillGivesTheDay)
+{
+    server.stop();
+    for (const char *name : {"GOOGLEMAPS", "OPENMETEO", "WEATHERGOV", "ENVCANADA", "USGS"})
+        qputenv((QByteArray("SORVANE_ENDPOINT_") + name).constData(),
+                FakeHttpServer::refusingUrl().toEncoded());
+
+    const ClockBundle bundle = build(nyLat, nyLon, defaults());
+
+    EXPECT_EQ(bundle.prayers.size(), 6);
+    for (const QString &time : bundle.prayers)
+        EXPECT_EQ(time.size(), 5) << time.toStdString();
+    EXPECT_EQ(bundle.qibla.compass, "ENE");
+    EXPECT_FALSE(bundle.moon.phase.isEmpty());
+    EXPECT_EQ(bundle.date.hijri.year, 1447);
+    EXPECT_EQ(bundle.events.size(), 6);
+    EXPECT_FALSE(bundle.weather);
+    EXPECT_TRUE(bundle.alerts.isEmpty());
+    EXPECT_FALSE(bundle.sources->weather.active);
+    EXPECT_FALSE(bundle.location.city);
+    EXPECT_TRUE(Json::encode(bundle));
+}
+
+TEST_F(LocalBundleBuilderTest, FixedAddressOffsetCountsOnlyWhileTheFixedAddressIsInUse)
+{
+    LocalBundleBuilder::Settings settings = defaults();
+    settings.manualCity = u"Lahore"_s;
+    settings.manualTzOffsetHours = 5;
+    settings.hasManualTimezone = true;
+
+    settings.useManualLocation = false;
+    EXPECT_EQ(build(nyLat, nyLon, settings).location.tzOffsetHours, -4)
+        << "device-location mode takes the looked-up zone";
+
+    settings.useManualLocation = true;
+    EXPECT_EQ(build(nyLat, nyLon, settings, /*force=*/true).location.tzOffsetHours, 5);
+}
+
+TEST_F(LocalBundleBuilderTest, ManualCityFillsInOnlyForAPlaceWithoutOne)
+{
+    server.onGet(geocodePath, fixture("network/maps/zero_results.json"));
+    LocalBundleBuilder::Settings settings = defaults();
+    settings.manualCity = u"  My Street 5 \n"_s;
+    EXPECT_FALSE(build(nyLat, nyLon, settings).location.city);
+
+    settings.useManualLocation = true;
+    EXPECT_EQ(build(nyLat, nyLon, settings, true).location.city, "My Street 5");
+    EXPECT_EQ(build(nyLat, nyLon, settings, true, u""_s).location.city, "My Street 5")
+        << "an empty override falls back";
+    EXPECT_EQ(build(nyLat, nyLon, settings, true, u"Queens"_s).location.city, "Queens");
+    EXPECT_EQ(build(nyLat, nyLon, settings, true, std::nullopt, u""_s).location.countryCode, "");
+}
+
+TEST_F(LocalBundleBuilderTest, PrayerTimesAreCachedPerRuleOffsetAndDay)
+{
+    const double lat = 51.5;
+    const double lon = -0.12;
+    server.onGet(timezonePath, fixture("local/builder/london_timezone.json"));
+    clock.set(QDateTime(QDate(2026, 6, 21), QTime(11, 0), Qt::UTC));
+    LocalBundleBuilder::Settings settings = defaults();
+    settings.method = u"MWL"_s;
+
+    const ClockBundle angle = build(lat, lon, settings);
+    EXPECT_EQ(angle.location.tzOffsetHours, 1);
+    EXPECT_NE(angle.prayers.value("fajr"), "--:--");
+
+    settings.highLat = u"none"_s;
+    const ClockBundle none = build(lat, lon, settings);
+    EXPECT_EQ(none.prayers.value("fajr"), "--:--") << "a changed rule never serves the old times";
+    EXPECT_EQ(none.prayers.value("isha"), "--:--");
+
+    // An entry under today's key that was made for another day is recomputed.
+    const QString key = LocalBundleBuilder::prayersKey(settings, 1, u"2026-06-21"_s, lat, lon);
+    LocalBundleBuilder::CachedPrayers stale{u"2026-06-20"_s, {{u"fajr"_s, u"01:23"_s}}};
+    NetworkDiscipline::storeData(*Json::encode(stale), key);
+    EXPECT_EQ(build(lat, lon, settings).prayers.value("fajr"), "--:--");
+    EXPECT_EQ(NetworkDiscipline::loadCodable<LocalBundleBuilder::CachedPrayers>(key)->day,
+              "2026-06-21");
+}
+
+TEST_F(LocalBundleBuilderTest, UnknownMethodComputesWithMwlAndShowsItsKey)
+{
+    LocalBundleBuilder::Settings mwl = defaults();
+    mwl.method = u"MWL"_s;
+    LocalBundleBuilder::Settings unknown = defaults();
+    unknown.method = u"XYZ"_s;
+    const ClockBundle expected = build(nyLat, nyLon, mwl);
+    const ClockBundle bundle = build(nyLat, nyLon, unknown);
+    EXPECT_EQ(bundle.prayers, expected.prayers);
+    EXPECT_EQ(bundle.method->key, "XYZ");
+    EXPECT_EQ(bundle.method->name, "XYZ");
+}
+
+TEST_F(LocalBundleBuilderTest, RightToLeftOnlyForArabicUrduAndPersian)
+{
+    const struct {
+        const char *lang;
+        bool rtl;
+    } cases[] = {{"ar", true},     {"ur", true},  {"fa", true},
+                 {"ar-SA", false}, {"AR", false}, {"en", false}};
+    for (const auto &c : cases) {
+        LocalBundleBuilder::Settings settings = defaults();
+        settings.lang = QString::fromLatin1(c.lang);
+        EXPECT_EQ(build(nyLat, nyLon, settings).rtl, c.rtl) << c.lang;
+    }
+}
+
+TEST_F(LocalBundleBuilderTest, SettingsSnapshotCopiesWhatTheBuildReads)
+{
+    ScopedEnv device{"HALVORO_DEVICE_ID", QByteArray("builder-test")};
+    AppSettings settings;
+    settings.setMethod(u"Makkah"_s);
+    settings.setAsr(2);
+    settings.setAlertsScope(u"country"_s);
+    settings.setWeatherSourceMode(u"List"_s);
+    settings.setManualCity(u"Doha"_s);
+    const LocalBundleBuilder::Settings snapshot = LocalBundleBuilder::Settings::of(settings);
+    settings.setMethod(u"MWL"_s);
+
+    EXPECT_EQ(snapshot.method, "Makkah") << "a copy, not a view of the live store";
+    EXPECT_EQ(snapshot.asr, 2);
+    EXPECT_EQ(snapshot.alertsScope, "country");
+    EXPECT_EQ(snapshot.weather.mode, "list");
+    EXPECT_EQ(snapshot.manualCity, "Doha");
+    EXPECT_EQ(snapshot.geoRefreshHours, settings.geoRefreshHours());
+}

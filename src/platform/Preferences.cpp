@@ -1,5 +1,6 @@
 #include "platform/Preferences.h"
 
+#include <QFile>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -22,11 +23,27 @@ std::optional<double> number(const QVariant &value)
     return std::nullopt;
 }
 
+// The store holds the clock identifier, which opens the saved address at the
+// maker's server, so nobody else on the machine may read it. QSettings makes
+// the file with the umask's permissions and keeps whatever the file has when
+// it replaces it, so closing it once holds until someone loosens it again.
+void closeToOthers(const QString &path)
+{
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QFile file(path);
+    if (file.exists() && (file.permissions() & others))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 } // namespace
 
 Preferences::Preferences(const QString &filePath)
     : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
-{}
+{
+    closeToOthers(m_settings->fileName());
+}
 
 Preferences::~Preferences() = default;
 
@@ -139,7 +156,7 @@ void Preferences::remove(const QString &key)
 {
     const QMutexLocker lock(&m_mutex);
     m_settings->remove(key);
-    m_settings->sync();
+    syncLocked();
 }
 
 void Preferences::removeAllExcept(const std::function<bool(const QString &)> &keep)
@@ -150,7 +167,7 @@ void Preferences::removeAllExcept(const std::function<bool(const QString &)> &ke
         if (!keep(key))
             m_settings->remove(key);
     }
-    m_settings->sync();
+    syncLocked();
 }
 
 QStringList Preferences::keys() const
@@ -162,12 +179,18 @@ QStringList Preferences::keys() const
 void Preferences::sync()
 {
     const QMutexLocker lock(&m_mutex);
-    m_settings->sync();
+    syncLocked();
 }
 
 void Preferences::write(const QString &key, const QVariant &value)
 {
     const QMutexLocker lock(&m_mutex);
     m_settings->setValue(key, value);
+    syncLocked();
+}
+
+void Preferences::syncLocked()
+{
     m_settings->sync();
+    closeToOthers(m_settings->fileName());
 }

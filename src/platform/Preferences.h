@@ -11,10 +11,11 @@
 #include <memory>
 #include <optional>
 
-// The key/value preferences store: one INI file, written through at every
-// change (atomically, by QSettings). Values read back from disk are text, so
-// every typed read converts; a missing or unconvertible value reads as 0,
-// false or nothing. Safe to use from any thread.
+// The key/value preferences store: one INI file readable only by the user,
+// written through at every change (atomically, by QSettings). Values read
+// back from disk are text, so every typed read converts; a missing or
+// unconvertible value reads as 0, false or nothing. Safe to use from any
+// thread.
 class Preferences
 {
 public:
@@ -60,6 +61,8 @@ public:
 
 private:
     void write(const QString &key, const QVariant &value);
+    // Writes to disk; the caller holds m_mutex.
+    void syncLocked();
 
     mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;

@@ -5,6 +5,34 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+// The usual umask of a desktop session, which leaves new files readable by all.
+class UsualUmask
+{
+public:
+    UsualUmask()
+        : m_previous(::umask(022))
+    {}
+    ~UsualUmask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+} // namespace
+
 TEST(Preferences, StandardStoreLivesInTheConfigFolder)
 {
     TempHome home;
@@ -86,4 +114,31 @@ TEST(Preferences, CorruptFileLosesNothingElseAndDoesNotCrash)
     Preferences prefs(path);
     prefs.setString("new", "value");
     EXPECT_EQ(prefs.string("new"), "value");
+}
+
+TEST(Preferences, StoreFileIsReadableOnlyByTheUser)
+{
+    // It holds the clock identifier, which opens the saved address at the
+    // maker's server, and the user's maps key.
+    TempHome home;
+    const UsualUmask umask;
+    const QString fresh = home.configHome() + "/fresh/fresh.conf";
+    Preferences(fresh).setString("profile.DEVICE-A.clockId", "clk-aaaa1111");
+    EXPECT_EQ(modeOf(fresh), mode_t(0600)) << "a new file";
+
+    // A file an earlier build left readable by all is closed at the next start.
+    const QString earlier = home.configHome() + "/earlier.conf";
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nclockId=clk-aaaa1111\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(earlier, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                   | QFileDevice::ReadGroup
+                                                   | QFileDevice::ReadOther));
+    Preferences opened(earlier);
+    EXPECT_EQ(opened.string("clockId"), "clk-aaaa1111");
+    EXPECT_EQ(modeOf(earlier), mode_t(0600)) << "a file of an earlier build";
+    opened.setString("k", "v");
+    EXPECT_EQ(modeOf(earlier), mode_t(0600)) << "a rewritten file";
 }

@@ -171,7 +171,13 @@ void runIfNeededBeforeSettingsLoad()
         KeychainStore::shared().upsert(AppSettings::clockIdAccount(), snapshot.clockId->toUtf8());
 
     wipeDiskCaches();
-    ud.removeAllExcept([](const QString &) { return false; });
+    // What survives stays on disk throughout rather than being removed and
+    // written back: a keyring can take seconds to answer, and a clock closed
+    // meanwhile would start again with a new identity and no address. Clock
+    // identifiers go; the current one is written back below.
+    ud.removeAllExcept([](const QString &key) {
+        return key == AppSettings::deviceIdKey() || (isDurableKey(key) && !isClockIdKey(key));
+    });
     restoreDurablePrefs(snapshot, ud);
 
     ud.setString(buildMarker, build);

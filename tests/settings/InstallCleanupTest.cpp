@@ -71,6 +71,33 @@ struct EarlierBuild {
     QString caches;
 };
 
+// A keychain that, at every write, notes what another start of the clock
+// would find in the preferences file at that moment. A keyring may take
+// seconds to answer (or ask the user to unlock it), and the clock may be
+// closed or killed meanwhile.
+class WatchingKeychain final : public KeychainStore
+{
+public:
+    explicit WatchingKeychain(QString keychainPath)
+        : m_items(std::move(keychainPath))
+    {}
+
+    std::optional<QByteArray> data(const QString &account) override
+    {
+        return m_items.data(account);
+    }
+    bool upsert(const QString &account, const QByteArray &value) override
+    {
+        seenOnDisk.append(Preferences(Preferences::standardPath()).keys());
+        return m_items.upsert(account, value);
+    }
+
+    QList<QStringList> seenOnDisk;
+
+private:
+    FileKeychainStore m_items;
+};
+
 } // namespace
 
 TEST(InstallCleanup, NewBuildResetsSettingsButKeepsIdentityPlaceConsentNameAndRecordings)
@@ -238,4 +265,26 @@ TEST(InstallCleanup, LinksInTheSupportFolderAreRemovedNotFollowed)
     InstallCleanup::runIfNeededBeforeSettingsLoad();
     EXPECT_FALSE(QFileInfo(home.dataHome() + "/Sorvane/Linked").isSymLink());
     EXPECT_EQ(readFile(outside + "/precious.txt"), "keep");
+}
+
+TEST(InstallCleanup, IdentityPlaceAndConsentNeverLeaveTheDiskWhileItRuns)
+{
+    SettingsHome home;
+    const EarlierBuild earlier(home);
+    auto owned = std::make_unique<WatchingKeychain>(home.keychainPath());
+    WatchingKeychain *keychain = owned.get();
+    KeychainStore::setShared(std::move(owned));
+
+    InstallCleanup::runIfNeededBeforeSettingsLoad();
+
+    ASSERT_FALSE(keychain->seenOnDisk.isEmpty());
+    for (const QStringList &keys : std::as_const(keychain->seenOnDisk)) {
+        for (const QString &key :
+             {QString("deviceId"), scopedKey("DEVICE-A", "manualCity"),
+              scopedKey("DEVICE-A", "manualLat"), scopedKey("DEVICE-A", "acceptedPrivacy"),
+              scopedKey("DEVICE-B", "displayName")})
+            EXPECT_TRUE(keys.contains(key)) << key.toStdString();
+    }
+    EXPECT_FALSE(home.prefs().contains(scopedKey("DEVICE-A", "method")));
+    EXPECT_EQ(home.prefs().string(scopedKey("DEVICE-A", "manualCity")), "12 King Street, Leeds");
 }

@@ -7,31 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include "support/FileModes.h"
 
 namespace {
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0;
-    return info.st_mode & 07777;
-}
-
-// Lets every permission through, as a careless session might.
-class OpenUmask
-{
-public:
-    OpenUmask()
-        : m_previous(::umask(0))
-    {}
-    ~OpenUmask() { ::umask(m_previous); }
-
-private:
-    mode_t m_previous;
-};
 
 void writeRaw(const QString &path, const QByteArray &content)
 {
@@ -83,7 +61,7 @@ TEST(KeychainStore, EmptyOrNonTextValuesReadAsNoItem)
 TEST(KeychainStore, FileAndFolderAreClosedToOthersWhateverTheUmask)
 {
     TempHome home;
-    const OpenUmask open;
+    const ScopedUmask open{0};
     const QString path = home.path() + "/fresh/Keychain/items.json";
     FileKeychainStore store(path);
     ASSERT_TRUE(store.upsert("sorvane.clockId", "clk-aaaa1111"));

@@ -5,33 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-namespace {
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0;
-    return info.st_mode & 07777;
-}
-
-// The usual umask of a desktop session, which leaves new files readable by all.
-class UsualUmask
-{
-public:
-    UsualUmask()
-        : m_previous(::umask(022))
-    {}
-    ~UsualUmask() { ::umask(m_previous); }
-
-private:
-    mode_t m_previous;
-};
-
-} // namespace
+#include "support/FileModes.h"
 
 TEST(Preferences, StandardStoreLivesInTheConfigFolder)
 {
@@ -121,7 +95,7 @@ TEST(Preferences, StoreFileIsReadableOnlyByTheUser)
     // It holds the clock identifier, which opens the saved address at the
     // maker's server, and the user's maps key.
     TempHome home;
-    const UsualUmask umask;
+    const ScopedUmask umask{022};
     const QString fresh = home.configHome() + "/fresh/fresh.conf";
     Preferences(fresh).setString("profile.DEVICE-A.clockId", "clk-aaaa1111");
     EXPECT_EQ(modeOf(fresh), mode_t(0600)) << "a new file";

@@ -481,13 +481,17 @@ std::optional<QList<QJsonObject>> featureObjects(const QByteArray &body)
 
 namespace {
 
-QCoro::Task<QList<Alert>> weatherAlerts(double lat, double lon, std::optional<QString> countryCode,
-                                        std::optional<QString> admin1, QString scope)
+// Nothing when the country's service failed; a list, maybe empty, otherwise.
+QCoro::Task<std::optional<QList<Alert>>> weatherAlerts(double lat, double lon,
+                                                       std::optional<QString> countryCode,
+                                                       std::optional<QString> admin1, QString scope)
 {
     const QString country = countryCode.value_or(QString()).toLower();
     if (country == u"us") {
-        const QList<Alert> alerts = co_await nws(lat, lon);
-        co_return filterWeatherByScope(alerts, scope, admin1, countryCode);
+        const std::optional<QList<Alert>> alerts = co_await nws(lat, lon);
+        if (!alerts)
+            co_return std::nullopt;
+        co_return filterWeatherByScope(*alerts, scope, admin1, countryCode);
     }
     if (country == u"ca")
         co_return co_await environmentCanada(lat, lon, admin1, scope);
@@ -508,13 +512,19 @@ QCoro::Task<QList<Alert>> fetch(double lat, double lon, std::optional<QString> c
     }
 
     // Both services are asked before either answer is awaited.
-    QCoro::Task<QList<Alert>> weatherChild = weatherAlerts(lat, lon, countryCode, admin1, s);
-    QCoro::Task<QList<Alert>> quakeChild = earthquakes(lat, lon, countryCode, admin1, s);
-    QList<Alert> alerts = co_await std::move(weatherChild);
-    alerts.append(co_await std::move(quakeChild));
+    auto weatherChild = weatherAlerts(lat, lon, countryCode, admin1, s);
+    auto quakeChild = earthquakes(lat, lon, countryCode, admin1, s);
+    const std::optional<QList<Alert>> weather = co_await std::move(weatherChild);
+    const std::optional<QList<Alert>> quakes = co_await std::move(quakeChild);
+    QList<Alert> alerts = weather.value_or(QList<Alert>{});
+    alerts.append(quakes.value_or(QList<Alert>{}));
 
-    if (const std::optional<QByteArray> encoded = Json::encode(CachedAlerts{alerts}))
-        NetworkDiscipline::storeData(*encoded, key);
+    // A service that failed may have had alerts: cached, its silence would
+    // stand as a quiet day until the entry aged, so only whole answers are kept.
+    if (weather && quakes) {
+        if (const std::optional<QByteArray> encoded = Json::encode(CachedAlerts{alerts}))
+            NetworkDiscipline::storeData(*encoded, key);
+    }
     co_return alerts;
 }
 

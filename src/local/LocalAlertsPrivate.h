@@ -90,8 +90,11 @@ QUrl earthquakeQueryUrl(double lat, double lon, const QString &scope, const QDat
 QList<Alert> parseEarthquakes(const QByteArray &body, double lat, double lon,
                               const std::optional<QString> &countryCode,
                               const std::optional<QString> &admin1, const QString &scope);
-QCoro::Task<QList<Alert>> earthquakes(double lat, double lon, std::optional<QString> countryCode,
-                                      std::optional<QString> admin1, QString scope);
+// Nothing when the service could not be asked or its answer was no feature
+// collection; a list, maybe empty, when it answered.
+QCoro::Task<std::optional<QList<Alert>>> earthquakes(double lat, double lon,
+                                                     std::optional<QString> countryCode,
+                                                     std::optional<QString> admin1, QString scope);
 
 // --- Weather alerts (US National Weather Service, Environment Canada) -------
 
@@ -101,7 +104,8 @@ QByteArray environmentCanadaUserAgent();
 
 QUrl nwsUrl(double lat, double lon);
 QList<Alert> parseNws(const QByteArray &body);
-QCoro::Task<QList<Alert>> nws(double lat, double lon);
+// Nothing when the service could not be asked or read, as for earthquakes.
+QCoro::Task<std::optional<QList<Alert>>> nws(double lat, double lon);
 // Only "province" narrows the list: alerts that name another state go.
 QList<Alert> filterWeatherByScope(const QList<Alert> &alerts, const QString &scope,
                                   const std::optional<QString> &admin1,
@@ -110,8 +114,8 @@ QList<Alert> filterWeatherByScope(const QList<Alert> &alerts, const QString &sco
 QUrl environmentCanadaUrl(double lat, double lon, const QString &scope);
 QList<Alert> parseEnvironmentCanada(const QByteArray &body, const std::optional<QString> &admin1,
                                     const QString &scope);
-QCoro::Task<QList<Alert>> environmentCanada(double lat, double lon, std::optional<QString> admin1,
-                                            QString scope);
+QCoro::Task<std::optional<QList<Alert>>>
+environmentCanada(double lat, double lon, std::optional<QString> admin1, QString scope);
 
 // The objects of a GeoJSON-like answer's "features" array; none when the body
 // is not a JSON object with an array made only of objects there.

@@ -100,17 +100,16 @@ QUrl earthquakeQueryUrl(double lat, double lon, const QString &scope, const QDat
     return url;
 }
 
-QList<Alert> parseEarthquakes(const QByteArray &body, double lat, double lon,
+namespace {
+
+QList<Alert> earthquakeAlerts(const QList<QJsonObject> &features, double lat, double lon,
                               const std::optional<QString> &countryCode,
                               const std::optional<QString> &admin1, const QString &scope)
 {
-    const std::optional<QList<QJsonObject>> features = featureObjects(body);
-    if (!features)
-        return {};
     const QString cc = countryCode.value_or(QString()).toLower();
 
     QList<Alert> alerts;
-    for (const QJsonObject &feature : *features) {
+    for (const QJsonObject &feature : features) {
         const QJsonObject props = feature.value("properties"_L1).toObject();
         std::optional<double> qlat;
         std::optional<double> qlon;
@@ -157,16 +156,30 @@ QList<Alert> parseEarthquakes(const QByteArray &body, double lat, double lon,
     return alerts;
 }
 
-QCoro::Task<QList<Alert>> earthquakes(double lat, double lon, std::optional<QString> countryCode,
-                                      std::optional<QString> admin1, QString scope)
+} // namespace
+
+QList<Alert> parseEarthquakes(const QByteArray &body, double lat, double lon,
+                              const std::optional<QString> &countryCode,
+                              const std::optional<QString> &admin1, const QString &scope)
+{
+    const std::optional<QList<QJsonObject>> features = featureObjects(body);
+    if (!features)
+        return {};
+    return earthquakeAlerts(*features, lat, lon, countryCode, admin1, scope);
+}
+
+QCoro::Task<std::optional<QList<Alert>>> earthquakes(double lat, double lon,
+                                                     std::optional<QString> countryCode,
+                                                     std::optional<QString> admin1, QString scope)
 {
     const QUrl url = earthquakeQueryUrl(lat, lon, scope, Clock::shared().now());
     if (!Http::isSendable(url))
-        co_return QList<Alert>{};
+        co_return std::nullopt;
     const Http::Response response = co_await Http::get(url, earthquakeTimeout);
-    if (!response.isHttp())
-        co_return QList<Alert>{};
-    co_return parseEarthquakes(response.body, lat, lon, countryCode, admin1, scope);
+    const std::optional<QList<QJsonObject>> features = featureObjects(response.body);
+    if (!response.isHttp() || !features)
+        co_return std::nullopt;
+    co_return earthquakeAlerts(*features, lat, lon, countryCode, admin1, scope);
 }
 
 } // namespace LocalAlerts

@@ -51,16 +51,21 @@ const QMap<QString, QString> &environmentCanadaSeverity()
     return severities;
 }
 
-QCoro::Task<QByteArray> weatherAlertBody(QUrl url, QList<QPair<QByteArray, QByteArray>> headers)
+// The features of the service's answer; nothing when it could not be asked
+// or did not answer with a feature collection.
+QCoro::Task<std::optional<QList<QJsonObject>>>
+weatherAlertFeatures(QUrl url, QList<QPair<QByteArray, QByteArray>> headers)
 {
     if (!Http::isSendable(url))
-        co_return QByteArray();
+        co_return std::nullopt;
     Http::Request request;
     request.url = std::move(url);
     request.timeout = weatherAlertTimeout;
     request.headers = std::move(headers);
     const Http::Response response = co_await Http::send(std::move(request));
-    co_return response.body;
+    if (!response.isHttp())
+        co_return std::nullopt;
+    co_return featureObjects(response.body);
 }
 
 } // namespace
@@ -88,14 +93,13 @@ QUrl nwsUrl(double lat, double lon)
     return url;
 }
 
-QList<Alert> parseNws(const QByteArray &body)
+namespace {
+
+QList<Alert> nwsAlerts(const QList<QJsonObject> &features)
 {
-    const std::optional<QList<QJsonObject>> features = featureObjects(body);
-    if (!features)
-        return {};
     QList<Alert> alerts;
-    alerts.reserve(features->size());
-    for (const QJsonObject &feature : *features) {
+    alerts.reserve(features.size());
+    for (const QJsonObject &feature : features) {
         const QJsonObject props = feature.value("properties"_L1).toObject();
         Alert alert;
         alert.type = u"weather"_s;
@@ -114,12 +118,23 @@ QList<Alert> parseNws(const QByteArray &body)
     return alerts;
 }
 
-QCoro::Task<QList<Alert>> nws(double lat, double lon)
+} // namespace
+
+QList<Alert> parseNws(const QByteArray &body)
+{
+    const std::optional<QList<QJsonObject>> features = featureObjects(body);
+    return features ? nwsAlerts(*features) : QList<Alert>{};
+}
+
+QCoro::Task<std::optional<QList<Alert>>> nws(double lat, double lon)
 {
     QList<QPair<QByteArray, QByteArray>> headers{{"User-Agent", nwsUserAgent()},
                                                  {"Accept", "application/geo+json"}};
-    const QByteArray body = co_await weatherAlertBody(nwsUrl(lat, lon), std::move(headers));
-    co_return parseNws(body);
+    const std::optional<QList<QJsonObject>> features
+        = co_await weatherAlertFeatures(nwsUrl(lat, lon), std::move(headers));
+    if (!features)
+        co_return std::nullopt;
+    co_return nwsAlerts(*features);
 }
 
 QList<Alert> filterWeatherByScope(const QList<Alert> &alerts, const QString &scope,
@@ -176,17 +191,16 @@ QUrl environmentCanadaUrl(double lat, double lon, const QString &scope)
     return url;
 }
 
-QList<Alert> parseEnvironmentCanada(const QByteArray &body, const std::optional<QString> &admin1,
-                                    const QString &scope)
+namespace {
+
+QList<Alert> environmentCanadaAlerts(const QList<QJsonObject> &features,
+                                     const std::optional<QString> &admin1, const QString &scope)
 {
-    const std::optional<QList<QJsonObject>> features = featureObjects(body);
-    if (!features)
-        return {};
     const QStringList keys = admin1 ? admin1MatchKeys(*admin1, u"ca"_s) : QStringList();
     QSet<QString> seen;
 
     QList<Alert> alerts;
-    for (const QJsonObject &feature : *features) {
+    for (const QJsonObject &feature : features) {
         const QJsonObject props = feature.value("properties"_L1).toObject();
         const QString status = text(props, "status_en"_L1).value_or(QString()).toLower();
         if (status == u"ended" || status == u"cleared")
@@ -235,13 +249,24 @@ QList<Alert> parseEnvironmentCanada(const QByteArray &body, const std::optional<
     return alerts;
 }
 
-QCoro::Task<QList<Alert>> environmentCanada(double lat, double lon, std::optional<QString> admin1,
-                                            QString scope)
+} // namespace
+
+QList<Alert> parseEnvironmentCanada(const QByteArray &body, const std::optional<QString> &admin1,
+                                    const QString &scope)
+{
+    const std::optional<QList<QJsonObject>> features = featureObjects(body);
+    return features ? environmentCanadaAlerts(*features, admin1, scope) : QList<Alert>{};
+}
+
+QCoro::Task<std::optional<QList<Alert>>>
+environmentCanada(double lat, double lon, std::optional<QString> admin1, QString scope)
 {
     QList<QPair<QByteArray, QByteArray>> headers{{"User-Agent", environmentCanadaUserAgent()}};
-    const QByteArray body
-        = co_await weatherAlertBody(environmentCanadaUrl(lat, lon, scope), std::move(headers));
-    co_return parseEnvironmentCanada(body, admin1, scope);
+    const std::optional<QList<QJsonObject>> features
+        = co_await weatherAlertFeatures(environmentCanadaUrl(lat, lon, scope), std::move(headers));
+    if (!features)
+        co_return std::nullopt;
+    co_return environmentCanadaAlerts(*features, admin1, scope);
 }
 
 } // namespace LocalAlerts

@@ -92,6 +92,24 @@ std::optional<std::pair<double, double>> latLng(const QJsonObject &location)
     return std::pair(*lat, *lng);
 }
 
+// A zone's name as the zone database writes it ("America/New_York",
+// "Etc/GMT-3"): letters, digits, "_", "-" and "+" in parts joined by "/".
+// The system reads a zone's rules from the file of that name, so a name that
+// could leave the zone files ("..", "/etc/…") or that is a rule in itself
+// ("<+09>-9") names no zone the system knows.
+bool isZoneName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    const QStringList parts = name.split(u'/');
+    return std::all_of(parts.begin(), parts.end(), [](const QString &part) {
+        return !part.isEmpty() && std::all_of(part.begin(), part.end(), [](QChar c) {
+            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                   || c == u'_' || c == u'-' || c == u'+';
+        });
+    });
+}
+
 // ---- Requests
 
 // The address of a web-services path with the key added where the caller
@@ -360,7 +378,7 @@ QCoro::Task<double> GoogleMapsClient::timezoneOffsetHours(double lat, double lon
     }
     const auto reply = co_await fetchObject(url);
     if (reply) {
-        if (const auto zoneId = text(*reply, u"timeZoneId"_s)) {
+        if (const auto zoneId = text(*reply, u"timeZoneId"_s); zoneId && isZoneName(*zoneId)) {
             const QTimeZone zone(zoneId->toUtf8());
             if (zone.isValid())
                 co_return zone.offsetFromUtc(at) / 3600.0;

@@ -38,10 +38,16 @@ QNetworkAccessManager &manager()
 
 // Errors that QNetworkReply raises for an answer that did arrive whole, only
 // with a 4xx or 5xx status; everything else means no usable HTTP answer.
-bool isStatusError(QNetworkReply::NetworkError error)
+// 400 and 418 come as an invalid protocol operation and 407 as a proxy
+// asking for credentials, though the server itself sent them.
+bool isStatusError(QNetworkReply::NetworkError error, int status)
 {
     const int code = int(error);
-    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    if ((code >= 201 && code <= 299) || (code >= 401 && code <= 499))
+        return true;
+    return status >= 400
+           && (error == QNetworkReply::ProtocolInvalidOperationError
+               || error == QNetworkReply::ProxyAuthenticationRequiredError);
 }
 
 int effectiveTimeout(std::chrono::milliseconds timeout)
@@ -113,7 +119,8 @@ QCoro::Task<Response> send(Request request)
 
     response.error = reply->error();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status > 0 && (response.error == QNetworkReply::NoError || isStatusError(response.error))) {
+    if (status > 0
+        && (response.error == QNetworkReply::NoError || isStatusError(response.error, status))) {
         response.status = status;
         response.headers = reply->rawHeaderPairs();
         response.body = reply->readAll();

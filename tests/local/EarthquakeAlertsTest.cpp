@@ -279,8 +279,9 @@ TEST_F(EarthquakeAlerts, CoordinatesMustAllBeNumbers)
 TEST_F(EarthquakeAlerts, TheQueryAsksForTwoDaysOfStrongQuakesWithinTheScopesRadius)
 {
     server.onGet(usgsPath, fixture("local/usgs_earthquakes.json"));
-    const QList<Alert> alerts = run(earthquakes(userLat, userLon, u"us"_s, {}, u"city"_s));
-    EXPECT_EQ(alerts.size(), 5);
+    const std::optional<QList<Alert>> alerts
+        = run(earthquakes(userLat, userLon, u"us"_s, {}, u"city"_s));
+    EXPECT_EQ(alerts.value_or(QList<Alert>{}).size(), 5);
 
     const QList<FakeHttpServer::Received> asked = requestsTo(usgsPath);
     ASSERT_EQ(asked.size(), 1);
@@ -320,14 +321,22 @@ TEST_F(EarthquakeAlerts, AFailedRequestGivesNoQuakes)
     };
     for (const auto &c : cases) {
         server.onGet(usgsPath, c.answer);
-        EXPECT_TRUE(run(earthquakes(userLat, userLon, u"us"_s, {}, u"city"_s)).isEmpty()) << c.name;
+        EXPECT_FALSE(run(earthquakes(userLat, userLon, u"us"_s, {}, u"city"_s)).has_value())
+            << c.name << ": a failure, not a quiet day";
     }
     qputenv("SORVANE_ENDPOINT_USGS", FakeHttpServer::refusingUrl().toEncoded());
-    EXPECT_TRUE(run(earthquakes(userLat, userLon, u"us"_s, {}, u"city"_s)).isEmpty());
+    EXPECT_FALSE(run(earthquakes(userLat, userLon, u"us"_s, {}, u"city"_s)).has_value());
+
+    server.serveAs("USGS");
+    server.onGet(usgsPath, fixture("local/usgs_empty.json"));
+    EXPECT_EQ(run(earthquakes(userLat, userLon, u"us"_s, {}, u"city"_s)), QList<Alert>{})
+        << "a quiet day";
 }
 
 TEST_F(EarthquakeAlerts, AnAnswerGivenDespiteAnErrorStatusIsStillRead)
 {
     server.onGet(usgsPath, Answer::json(Fixtures::read(u"local/usgs_earthquakes.json"_s), 503));
-    EXPECT_EQ(run(earthquakes(userLat, userLon, u"us"_s, {}, u"city"_s)).size(), 5);
+    EXPECT_EQ(
+        run(earthquakes(userLat, userLon, u"us"_s, {}, u"city"_s)).value_or(QList<Alert>{}).size(),
+        5);
 }

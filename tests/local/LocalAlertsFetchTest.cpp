@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using Answer = FakeHttpServer::Answer;
@@ -215,7 +217,65 @@ TEST_F(LocalAlertsFetch, AFailingServiceLeavesTheOtherOnesAlerts)
     server.onGet(nwsPath, fixture("local/nws_alerts.json"));
     server.onGet(usgsPath, fixture("local/usgs_earthquakes.json").after(3000ms));
     EXPECT_EQ(fetch("us", nullptr, "city", 4, true).size(), 5) << "quakes timed out";
-    EXPECT_EQ(cached(u"alerts.city.29.760,-95.370"_s)->items.size(), 5);
+}
+
+// A service that could not be read says nothing about the alerts it has: the
+// list without it must not stand for hours as if the day were quiet.
+TEST_F(LocalAlertsFetch, AFailedServiceLeavesTheEntryAsItWasAndIsAskedAgain)
+{
+    const QString key = u"alerts.city.29.760,-95.370"_s;
+    const struct {
+        const char *name;
+        const char *country;
+        std::function<void(FakeHttpServer &)> script;
+    } cases[] = {
+        {"the weather service's error page", "us",
+         [](FakeHttpServer &s) {
+             s.onGet(nwsPath, Answer::html(Fixtures::read(u"network/error_page.html"_s), 502));
+             s.onGet(usgsPath, fixture("local/usgs_empty.json"));
+         }},
+        {"Environment Canada's malformed answer", "ca",
+         [](FakeHttpServer &s) {
+             s.onGet(environmentCanadaPath, Answer::json(R"({"features":)"));
+             s.onGet(usgsPath, fixture("local/usgs_empty.json"));
+         }},
+        {"earthquakes too slow", "us",
+         [](FakeHttpServer &s) {
+             s.onGet(nwsPath, fixture("local/nws_empty.json"));
+             s.onGet(usgsPath, fixture("local/usgs_earthquakes.json").after(3000ms));
+         }},
+        {"earthquakes answered with plain text", "mx",
+         [](FakeHttpServer &s) {
+             s.onGet(usgsPath, Answer::bytes(Fixtures::read(u"local/usgs_bad_request.txt"_s),
+                                             "text/plain", 400));
+         }},
+    };
+    for (const auto &c : cases) {
+        Preferences::standard().remove(NetworkDiscipline::dataKey(key));
+        Preferences::standard().remove(NetworkDiscipline::stampKey(key));
+        c.script(server);
+        EXPECT_TRUE(fetch(c.country, nullptr, "city").isEmpty()) << c.name;
+        EXPECT_FALSE(Preferences::standard().contains(NetworkDiscipline::dataKey(key))) << c.name;
+        EXPECT_FALSE(NetworkDiscipline::isFresh(key, 3600)) << c.name;
+
+        answerQuietly();
+        server.clearLog();
+        EXPECT_TRUE(fetch(c.country, nullptr, "city").isEmpty()) << c.name;
+        EXPECT_EQ(requestsTo(usgsPath).size(), 1) << c.name << ": asked again at once";
+        EXPECT_TRUE(cached(key).has_value()) << c.name << ": a quiet answer is cached";
+    }
+
+    // An older entry stays as it was when a forced fetch fails.
+    server.onGet(nwsPath, fixture("local/nws_alerts.json"));
+    server.onGet(usgsPath, fixture("local/usgs_empty.json"));
+    const QList<Alert> before = fetch("us", nullptr, "city", 4, true);
+    ASSERT_FALSE(before.isEmpty());
+    const double stamp = Preferences::standard().doubleValue(NetworkDiscipline::stampKey(key));
+    clock.advance(60s);
+    server.onGet(nwsPath, Answer::html(Fixtures::read(u"network/error_page.html"_s), 503));
+    EXPECT_TRUE(fetch("us", nullptr, "city", 4, true).isEmpty());
+    EXPECT_EQ(cached(key)->items, before);
+    EXPECT_EQ(Preferences::standard().doubleValue(NetworkDiscipline::stampKey(key)), stamp);
 }
 
 TEST_F(LocalAlertsFetch, BothServicesAreAskedBeforeEitherAnswers)

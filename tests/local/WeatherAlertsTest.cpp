@@ -240,7 +240,7 @@ TEST_F(WeatherAlerts, BrokenAnswersGiveNoWeatherAlerts)
 TEST_F(WeatherAlerts, TheWeatherServiceIsAskedForThePointWithItsUserAgent)
 {
     server.onGet(nwsPath, fixture("local/nws_alerts.json"));
-    EXPECT_EQ(run(nws(29.7604, -95.3698)).size(), 5);
+    EXPECT_EQ(run(nws(29.7604, -95.3698)).value_or(QList<Alert>{}).size(), 5);
 
     const QList<FakeHttpServer::Received> asked = requestsTo(nwsPath);
     ASSERT_EQ(asked.size(), 1);
@@ -255,7 +255,10 @@ TEST_F(WeatherAlerts, TheWeatherServiceIsAskedForThePointWithItsUserAgent)
 TEST_F(WeatherAlerts, EnvironmentCanadaIsAskedForABoxThatFollowsTheScope)
 {
     server.onGet(environmentCanadaPath, fixture("local/envcanada_alerts.json"));
-    EXPECT_EQ(run(environmentCanada(45.4, -75.7, u"Ontario"_s, u"city"_s)).size(), 4);
+    EXPECT_EQ(run(environmentCanada(45.4, -75.7, u"Ontario"_s, u"city"_s))
+                  .value_or(QList<Alert>{})
+                  .size(),
+              4);
 
     const QList<FakeHttpServer::Received> asked = requestsTo(environmentCanadaPath);
     ASSERT_EQ(asked.size(), 1);
@@ -287,9 +290,18 @@ TEST_F(WeatherAlerts, FailedRequestsGiveNoWeatherAlerts)
 {
     server.onGet(nwsPath, Answer::html(Fixtures::read(u"network/error_page.html"_s), 502));
     server.onGet(environmentCanadaPath, fixture("local/envcanada_alerts.json").after(3000ms));
-    EXPECT_TRUE(run(nws(29.76, -95.37)).isEmpty());
-    EXPECT_TRUE(run(environmentCanada(45.4, -75.7, u"Ontario"_s, u"city"_s)).isEmpty());
+    EXPECT_FALSE(run(nws(29.76, -95.37)).has_value()) << "a failure, not a quiet day";
+    EXPECT_FALSE(run(environmentCanada(45.4, -75.7, u"Ontario"_s, u"city"_s)).has_value());
+    qputenv("SORVANE_ENDPOINT_WEATHERGOV", FakeHttpServer::refusingUrl().toEncoded());
+    EXPECT_FALSE(run(nws(29.76, -95.37)).has_value());
+    server.serveAs("WEATHERGOV");
+
+    server.onGet(nwsPath, fixture("local/nws_empty.json"));
+    server.onGet(environmentCanadaPath, fixture("local/envcanada_empty.json"));
+    EXPECT_EQ(run(nws(29.76, -95.37)), QList<Alert>{}) << "a quiet day";
+    EXPECT_EQ(run(environmentCanada(45.4, -75.7, u"Ontario"_s, u"city"_s)), QList<Alert>{});
 
     server.onGet(nwsPath, Answer::json(Fixtures::read(u"local/nws_alerts.json"_s), 500));
-    EXPECT_EQ(run(nws(29.76, -95.37)).size(), 5) << "the status is not examined";
+    EXPECT_EQ(run(nws(29.76, -95.37)).value_or(QList<Alert>{}).size(), 5)
+        << "the status is not examined";
 }

@@ -2,9 +2,9 @@
 
 #include "platform/Preferences.h"
 
-#include "support/ScopedEnvironment.h"
 #include "ServerFixture.h"
 #include "ServerQuery.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -444,6 +444,19 @@ TEST_F(MapsTest, TheTimeZoneIsTheNamedZonesOffsetInForceAtTheMoment)
                          {u"timestamp"_s, QString::fromLatin1(c.timestamp)},
                          {u"key"_s, testKey}}));
     }
+
+    // Older names of a zone still name it.
+    const DeviceZone zone("<+03>-3");
+    const QByteArray nameOnly = jsonWith(
+        jsonWith(fixture(u"timezone.json"_s), u"rawOffset"_s, removed), u"dstOffset"_s, removed);
+    const QDateTime winter(QDate(2024, 1, 15), QTime(12, 0), Qt::UTC);
+    for (const auto &[name, hours] :
+         {std::pair(u"US/Eastern"_s, -5.0), std::pair(u"Asia/Calcutta"_s, 5.5),
+          std::pair(u"America/Argentina/Buenos_Aires"_s, -3.0), std::pair(u"Etc/GMT-14"_s, 14.0)}) {
+        server.onGet(timezonePath, Answer::json(jsonWith(nameOnly, u"timeZoneId"_s, name)));
+        EXPECT_EQ(run(GoogleMapsClient::timezoneOffsetHours(40.7128, -74.006, winter)), hours)
+            << name.toStdString();
+    }
 }
 
 TEST_F(MapsTest, WithoutAKnownZoneTheRawAndDaylightOffsetsAreAdded)
@@ -466,6 +479,19 @@ TEST_F(MapsTest, WithoutAKnownZoneTheRawAndDaylightOffsetsAreAdded)
         {"offsets as text", jsonWith(unknownZone, u"rawOffset"_s, u"-18000"_s), 3.0},
         {"the key is refused", fixture(u"request_denied.json"_s), 3.0},
         {"an HTML page", Fixtures::read(u"network/error_page.html"_s), 3.0},
+        // The zone's name must not lead the zone files to another place.
+        {"a path out of the zone files",
+         jsonWith(real, u"timeZoneId"_s, u"../../../../usr/share/zoneinfo/Asia/Tokyo"_s), -4.0},
+        {"a path out of the zone files, no offsets",
+         jsonWith(jsonWith(jsonWith(real, u"timeZoneId"_s, u"../../../../etc/localtime"_s),
+                           u"rawOffset"_s, removed),
+                  u"dstOffset"_s, removed),
+         3.0},
+        {"an absolute path", jsonWith(real, u"timeZoneId"_s, u"/usr/share/zoneinfo/Asia/Tokyo"_s),
+         -4.0},
+        {"a rule instead of a name", jsonWith(real, u"timeZoneId"_s, u"<+09>-9"_s), -4.0},
+        {"a rule with daylight time", jsonWith(real, u"timeZoneId"_s, u"JST-9JDT,M3.2.0,M11.1.0"_s),
+         -4.0},
     };
     for (const auto &c : cases) {
         server.onGet(timezonePath, Answer::json(c.body));

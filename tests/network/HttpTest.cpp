@@ -48,6 +48,23 @@ TEST(Http, AnAnswerComesBackWithStatusHeadersAndBody)
     EXPECT_FALSE(broken.isOk());
 }
 
+TEST(Http, EveryErrorStatusComesBackWithItsBody)
+{
+    // Several services answer an error status with a body the caller reads
+    // (Open-Meteo's reason, the saved address's "found", the upload's "ok").
+    FakeHttpServer server;
+    const int statuses[]
+        = {400, 401, 403, 404, 405, 406, 407, 409, 410, 418, 422, 429, 500, 501, 502, 503, 504};
+    for (const int status : statuses) {
+        const QString path = u"/status/"_s + QString::number(status);
+        server.onGet(path, Answer::json(R"({"found":false})", status));
+        const Http::Response response = run(Http::get(at(server, path), 5s));
+        EXPECT_EQ(response.status, status);
+        EXPECT_EQ(response.body, R"({"found":false})") << status;
+        EXPECT_EQ(response.header("Content-Type"), u"application/json"_s) << status;
+    }
+}
+
 TEST(Http, AnAddressThatCannotBeSentFailsAtOnceWithoutARequest)
 {
     FakeHttpServer server;

@@ -1,5 +1,7 @@
 #include "model/SideRecords.h"
 
+#include "network/Endpoints.h"
+
 using namespace Qt::StringLiterals;
 
 ThemeConfig ThemeConfig::defaults()
@@ -9,7 +11,11 @@ ThemeConfig ThemeConfig::defaults()
         .sunInClock = true,
         .moonSize = 120,
         .sunSize = 120,
-        .sunImageUrl = u"https://sdo.gsfc.nasa.gov/assets/img/latest/latest_256_0193.jpg"_s,
+        // Through the service's base address, so a replaced one (a test's fake
+        // server) is where the default sun picture comes from too.
+        .sunImageUrl
+        = Endpoints::resolve(Endpoints::nasaSdo(), u"/assets/img/latest/latest_256_0193.jpg"_s)
+              .toString(QUrl::FullyEncoded),
     };
 }
 

@@ -1,4 +1,5 @@
 #include "model/SideRecords.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,19 @@ TEST(SideRecords, EmptyThemeHasNothingAndTheDefaultsFillIn)
     ASSERT_TRUE(defaults.sunImageUrl);
     EXPECT_TRUE(defaults.sunImageUrl->endsWith("/assets/img/latest/latest_256_0193.jpg"));
     EXPECT_TRUE(defaults.sunImageUrl->startsWith("https://"));
+}
+
+TEST(SideRecords, DefaultSunPictureComesFromTheSunServiceAddress)
+{
+    {
+        const ScopedEnv sdo{"SORVANE_ENDPOINT_NASASDO", QByteArray("http://127.0.0.1:9")};
+        EXPECT_EQ(ThemeConfig::defaults().sunImageUrl,
+                  "http://127.0.0.1:9/assets/img/latest/latest_256_0193.jpg")
+            << "a replaced service address reaches the default theme too";
+    }
+    const ScopedEnv builtIn{"SORVANE_ENDPOINT_NASASDO", std::nullopt};
+    EXPECT_EQ(ThemeConfig::defaults().sunImageUrl,
+              "https://sdo.gsfc.nasa.gov/assets/img/latest/latest_256_0193.jpg");
 }
 
 TEST(SideRecords, AddressInfoNeedsOnlyFound)

@@ -267,6 +267,45 @@ TEST_F(LocalBundleBuilderTest, PrayerTimesAreCachedPerRuleOffsetAndDay)
               "2026-06-21");
 }
 
+TEST_F(LocalBundleBuilderTest, FreshPrayerEntryOfTheDayIsServedUnlessTheBuildIsForced)
+{
+    const LocalBundleBuilder::Settings settings = defaults();
+    const QString key = LocalBundleBuilder::prayersKey(settings, -4, u"2026-03-14"_s, nyLat, nyLon);
+    const QMap<QString, QString> stored{{"fajr", "05:00"}, {"sunrise", "06:00"}, {"dhuhr", "12:30"},
+                                        {"asr", "15:00"},  {"maghrib", "18:00"}, {"isha", "19:00"}};
+    NetworkDiscipline::storeData(
+        *Json::encode(LocalBundleBuilder::CachedPrayers{u"2026-03-14"_s, stored}), key);
+
+    const ClockBundle cached = build(nyLat, nyLon, settings);
+    EXPECT_EQ(cached.prayers, stored);
+    EXPECT_EQ(cached.nextPrayer.time, "12:30") << "the next prayer reads the served times";
+
+    EXPECT_EQ(build(nyLat, nyLon, settings, /*force=*/true).prayers.value("fajr"), "05:54");
+    EXPECT_EQ(NetworkDiscipline::loadCodable<LocalBundleBuilder::CachedPrayers>(key)->prayers.value(
+                  "fajr"),
+              "05:54")
+        << "a forced build rewrites the entry";
+}
+
+TEST_F(LocalBundleBuilderTest, BuildThatStraddlesThePlacesMidnightStaysOnItsFirstDay)
+{
+    // 23:59:50 in New York; the place lookups answer only after midnight there.
+    clock.set(QDateTime(QDate(2026, 3, 14), QTime(3, 59, 50), Qt::UTC));
+    QCoro::Task<ClockBundle> task
+        = LocalBundleBuilder::build(nyLat, nyLon, defaults(), std::nullopt, std::nullopt, false);
+    clock.set(QDateTime(QDate(2026, 3, 14), QTime(4, 0, 30), Qt::UTC));
+    const ClockBundle bundle = QCoro::waitFor(std::move(task));
+
+    EXPECT_EQ(bundle.generatedAt, "2026-03-14T03:59:50Z");
+    EXPECT_EQ(bundle.date.gregorian, "2026-03-13");
+    EXPECT_EQ(bundle.nextPrayer.key, "fajr") << "past isha of the 13th";
+    const auto settings = defaults();
+    EXPECT_TRUE(NetworkDiscipline::loadCodable<LocalBundleBuilder::CachedPrayers>(
+        LocalBundleBuilder::prayersKey(settings, -4, u"2026-03-13"_s, nyLat, nyLon)));
+    EXPECT_FALSE(NetworkDiscipline::loadCodable<LocalBundleBuilder::CachedPrayers>(
+        LocalBundleBuilder::prayersKey(settings, -4, u"2026-03-14"_s, nyLat, nyLon)));
+}
+
 TEST_F(LocalBundleBuilderTest, UnknownMethodComputesWithMwlAndShowsItsKey)
 {
     LocalBundleBuilder::Settings mwl = defaults();

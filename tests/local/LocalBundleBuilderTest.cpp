@@ -4,6 +4,7 @@
 #include "network/Http.h"
 #include "network/NasaSunImage.h"
 #include "network/NetworkDiscipline.h"
+#include "network/ThemeCache.h"
 #include "settings/AppSettings.h"
 #include "support/FakeHttpServer.h"
 #include "support/Fixtures.h"
@@ -304,6 +305,14 @@ TEST_F(LocalBundleBuilderTest, BuildThatStraddlesThePlacesMidnightStaysOnItsFirs
         LocalBundleBuilder::prayersKey(settings, -4, u"2026-03-13"_s, nyLat, nyLon)));
     EXPECT_FALSE(NetworkDiscipline::loadCodable<LocalBundleBuilder::CachedPrayers>(
         LocalBundleBuilder::prayersKey(settings, -4, u"2026-03-14"_s, nyLat, nyLon)));
+}
+
+TEST_F(LocalBundleBuilderTest, CachedThemeIsCarriedAsItStands)
+{
+    const ThemeConfig served{.sunInClock = false, .sunSize = 96};
+    ThemeCache::store(served);
+    EXPECT_EQ(build(nyLat, nyLon, defaults()).theme, served)
+        << "the face fills the gaps, not the builder";
 }
 
 TEST_F(LocalBundleBuilderTest, UnknownMethodComputesWithMwlAndShowsItsKey)

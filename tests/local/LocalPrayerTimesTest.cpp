@@ -348,6 +348,23 @@ TEST(PrayerTimes, OffsetThatIsNoNumberGivesTextsNotAFailure)
         EXPECT_EQ(text, "--:--");
 }
 
+TEST(PrayerTimes, CalculatorTakesAnyYearMonthAndDayWithoutFailing)
+{
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    const LocalPrayerTimes::Calculator calculator("MWL", 1, "angle");
+    for (const int year : {most, least, 0, 2026})
+        for (const int month : {most, least, 0, 2, 13})
+            for (const int day : {most, least, 0, 1}) {
+                const auto hours = calculator.times(year, month, day, london.lat, london.lon, 1, 0);
+                ASSERT_EQ(hours.keys(),
+                          QStringList({"asr", "dhuhr", "fajr", "isha", "maghrib", "sunrise"}));
+                for (const double h : hours)
+                    EXPECT_TRUE(std::isnan(h) || (h >= 0 && h < 24))
+                        << year << "-" << month << "-" << day << ": " << h;
+            }
+}
+
 TEST(PrayerTimes, EveryTextOfAYearIsAClockTime)
 {
     for (const Place &place : {makkah, newYork, london, jakarta, farNorth}) {

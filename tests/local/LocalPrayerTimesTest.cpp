@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -150,14 +152,34 @@ TEST(PrayerTimes, UnknownMethodComputesWithMuslimWorldLeague)
 
 TEST(PrayerTimes, MethodTableHasTheSevenMethods)
 {
+    struct Row {
+        const char *key;
+        const char *name;
+        double fajr;
+        double isha;
+        std::optional<double> ishaMinutes;
+        std::optional<double> maghribAngle;
+    };
+    const Row rows[] = {
+        {"MWL", "Muslim World League", 18, 17, std::nullopt, std::nullopt},
+        {"ISNA", "Islamic Society of N. America", 15, 15, std::nullopt, std::nullopt},
+        {"Egypt", "Egyptian General Authority", 19.5, 17.5, std::nullopt, std::nullopt},
+        {"Makkah", "Umm al-Qura, Makkah", 18.5, 0, 90, std::nullopt},
+        {"Karachi", "Univ. of Islamic Sciences, Karachi", 18, 18, std::nullopt, std::nullopt},
+        {"Tehran", "Inst. of Geophysics, Tehran", 17.7, 14, std::nullopt, 4.5},
+        {"Jafari", "Shia Ithna-Ashari", 16, 14, std::nullopt, 4.0},
+    };
     const auto &methods = LocalPrayerTimes::methods();
-    EXPECT_EQ(methods.keys(),
-              QStringList({"Egypt", "ISNA", "Jafari", "Karachi", "MWL", "Makkah", "Tehran"}));
-    EXPECT_EQ(methods["Makkah"].name, "Umm al-Qura, Makkah");
-    EXPECT_EQ(methods["Makkah"].ishaMinutes, 90.0);
-    EXPECT_EQ(methods["Tehran"].maghribAngle, 4.5);
-    EXPECT_EQ(methods["Jafari"].maghribAngle, 4.0);
-    EXPECT_FALSE(methods["MWL"].maghribAngle.has_value());
+    EXPECT_EQ(methods.size(), std::size(rows));
+    for (const Row &row : rows) {
+        ASSERT_TRUE(methods.contains(row.key)) << row.key;
+        const LocalPrayerTimes::MethodAngles &m = methods[row.key];
+        EXPECT_EQ(m.name, row.name) << row.key;
+        EXPECT_EQ(m.fajr, row.fajr) << row.key;
+        EXPECT_EQ(m.isha, row.isha) << row.key;
+        EXPECT_EQ(m.ishaMinutes, row.ishaMinutes) << row.key;
+        EXPECT_EQ(m.maghribAngle, row.maghribAngle) << row.key;
+    }
 }
 
 TEST(PrayerTimes, AsrFactorTwoGivesALaterAsr)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -105,6 +106,81 @@ INSTANTIATE_TEST_SUITE_P(
                                QDate(2026, 3, 14),
                                "ISNA",
                                {"05:54", "07:09", "13:06", "16:26", "19:02", "20:17"}}));
+
+TEST(PrayerTimes, CalculatorTakesEachEventFromItsOwnFirstGuessInOnePass)
+{
+    // Hours worked out apart from this code, step by step: each event from the
+    // sun at its own first guess (fajr 5 h, sunrise 6 h, noon 12 h, asr 13 h,
+    // evening 18 h), never refined. A shifted guess or a second pass moves
+    // these by seconds, which the whole-minute texts often hide.
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const Place tehran{"Tehran", 35.7, 51.4, 3.5};
+    struct Case {
+        Place place;
+        QDate date;
+        const char *method;
+        const char *highLat;
+        int asr;
+        std::array<double, 6> hours; // fajr, sunrise, dhuhr, asr, maghrib, isha
+    };
+    const Case cases[] = {
+        {makkah,
+         QDate(2026, 3, 1),
+         "Makkah",
+         "angle",
+         1,
+         {5.422147871, 6.691406009, 12.567161650, 15.905715750, 18.414612714, 19.914612714}},
+        {newYork,
+         QDate(2026, 3, 14),
+         "ISNA",
+         "angle",
+         1,
+         {5.903542148, 7.153391489, 13.102559989, 16.425992511, 19.029724132, 20.281131469}},
+        {london,
+         QDate(2026, 6, 21),
+         "MWL",
+         "angle",
+         2,
+         {2.510638253, 4.718973688, 13.055112900, 18.663932488, 21.357855570, 23.443505703}},
+        {london,
+         QDate(2026, 6, 21),
+         "Jafari",
+         "seventh",
+         1,
+         {3.667385385, 4.718973688, 13.055112900, 17.418484233, 21.828766867, 22.409443873}},
+        {tehran,
+         QDate(2026, 12, 21),
+         "Tehran",
+         "middle",
+         1,
+         {5.667907759, 7.169388799, 12.056528816, 14.612391615, 17.248703415, 18.092383370}},
+        {jakarta,
+         QDate(2026, 9, 23),
+         "Egypt",
+         "none",
+         1,
+         {4.448364022, 5.700085986, 11.770979503, 14.928481694, 17.809951520, 18.927912018}},
+        {farNorth,
+         QDate(2026, 12, 21),
+         "Karachi",
+         "none",
+         1,
+         {8.047488859, none, 11.984032659, none, none, 15.886049812}},
+    };
+    for (const Case &c : cases) {
+        const auto hours = hoursAt(c.place, c.date, c.method, c.highLat, c.asr);
+        for (int i = 0; i < prayerKeys.size(); ++i) {
+            const double expected = c.hours[size_t(i)];
+            const double actual = hours.value(prayerKeys[i]);
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(actual))
+                    << c.place.name << " " << prayerKeys[i].toStdString();
+            else
+                EXPECT_NEAR(actual, expected, 1e-6)
+                    << c.place.name << " " << c.method << " " << prayerKeys[i].toStdString();
+        }
+    }
+}
 
 TEST(PrayerTimes, MakkahIshaIsNinetyMinutesAfterMaghribUnderEveryRule)
 {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -65,11 +66,21 @@ qint64 dayOffset()
 
 std::pair<int, int> followingMonth(int year, int month)
 {
-    return month < 12 ? std::pair(year, month + 1) : std::pair(year + 1, 1);
+    if (month < 12)
+        return {year, month + 1};
+    // No year follows the last one an int holds; that year's months cannot be
+    // placed either, so staying in it names a month that cannot be formed.
+    return {year < std::numeric_limits<int>::max() ? year + 1 : year, 1};
 }
 
 std::optional<QDateTime> civilInstant(int year, int month, int day)
 {
+    // No instant FixedZone can place lies 300 000 Hijri years from ours, and
+    // the calendar's own int arithmetic overflows on years near the ends of
+    // an int: refuse such numbers before they reach it.
+    constexpr int yearLimit = 300'000;
+    if (year < -yearLimit || year > yearLimit || month < 1 || month > 12 || day < 1 || day > 30)
+        return std::nullopt;
     icu::Calendar *calendar = civilCalendar();
     if (!calendar)
         return std::nullopt;

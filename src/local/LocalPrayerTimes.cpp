@@ -44,14 +44,16 @@ double fixHour(double hours)
 
 double julian(int year, int month, int day)
 {
-    if (month <= 2) {
-        year -= 1;
-        month += 12;
+    // In doubles, so no year, month or day an int holds can overflow the sums.
+    double y = year;
+    double m = month;
+    if (m <= 2) {
+        y -= 1;
+        m += 12;
     }
-    const double a = std::floor(year / 100.0);
+    const double a = std::floor(y / 100.0);
     const double b = 2.0 - a + std::floor(a * 0.25);
-    return std::floor(365.25 * (year + 4716)) + std::floor(30.6001 * (month + 1)) + day + b
-           - 1524.5;
+    return std::floor(365.25 * (y + 4716)) + std::floor(30.6001 * (m + 1)) + day + b - 1524.5;
 }
 
 struct SunPosition {

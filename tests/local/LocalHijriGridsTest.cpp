@@ -3,6 +3,7 @@
 #include "HijriTestSupport.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace LocalHijri;
 using namespace Qt::StringLiterals;
@@ -152,6 +153,22 @@ TEST_F(LocalHijriMonthCells, MonthWithoutAFirstDayIsEmpty)
 {
     EXPECT_TRUE(monthCells(1447, 13, std::nullopt, utc(2026, 3, 1)).isEmpty());
     EXPECT_TRUE(monthCells(0, 1, std::nullopt, utc(2026, 3, 1)).isEmpty());
+    // Numbers no calendar holds, down to the ends of an int, are no month.
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    const struct {
+        int year, month;
+    } unformable[] = {{most, 12},    {most, 1},    {least, 1},   {least, 12},
+                      {1447, least}, {1447, most}, {300'000, 1}, {-300'000, 1}};
+    for (const qint64 offset : {0, 1}) {
+        setOffset(offset);
+        for (const auto &c : unformable) {
+            EXPECT_TRUE(monthCells(c.year, c.month, makkah, utc(2026, 3, 1)).isEmpty())
+                << c.year << '-' << c.month;
+            EXPECT_FALSE(monthStart(c.year, c.month, makkah, utc(2026, 3, 1)))
+                << c.year << '-' << c.month;
+        }
+    }
     setOffset(qint64(1) << 52);
     EXPECT_TRUE(monthCells(1447, 9, std::nullopt, utc(2026, 3, 1)).isEmpty())
         << "a start that cannot be formed";

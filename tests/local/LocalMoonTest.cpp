@@ -90,6 +90,20 @@ TEST(Moon, DistanceFollowsTheLunarSeries)
     }
 }
 
+TEST(Moon, DistanceIsTheFourteenTermSeriesToTheKilometre)
+{
+    // Worked out apart from this code from the fourteen terms, so that one mistyped multiplier
+    // or coefficient shows even where the sum stays within the moon's range.
+    struct Case {
+        QDateTime at;
+        qint64 km;
+    };
+    for (const Case &c : {Case{utc(1992, 4, 12), 368413}, Case{utc(2000, 1, 1, 12), 402484},
+                          Case{utc(2026, 1, 1), 360985}, Case{utc(2026, 3, 3), 380666},
+                          Case{utc(2026, 7, 1), 403823}, Case{utc(2030, 12, 9, 18), 406197}})
+        EXPECT_EQ(*moonAt(c.at).distanceKm, c.km) << c.at.toString(Qt::ISODate).toStdString();
+}
+
 TEST(Moon, TextsComeFromTheLabelsElseInEnglish)
 {
     const QDateTime october = utc(2026, 10, 1, 12); // waning gibbous

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -104,6 +107,81 @@ INSTANTIATE_TEST_SUITE_P(
                                "ISNA",
                                {"05:54", "07:09", "13:06", "16:26", "19:02", "20:17"}}));
 
+TEST(PrayerTimes, CalculatorTakesEachEventFromItsOwnFirstGuessInOnePass)
+{
+    // Hours worked out apart from this code, step by step: each event from the
+    // sun at its own first guess (fajr 5 h, sunrise 6 h, noon 12 h, asr 13 h,
+    // evening 18 h), never refined. A shifted guess or a second pass moves
+    // these by seconds, which the whole-minute texts often hide.
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const Place tehran{"Tehran", 35.7, 51.4, 3.5};
+    struct Case {
+        Place place;
+        QDate date;
+        const char *method;
+        const char *highLat;
+        int asr;
+        std::array<double, 6> hours; // fajr, sunrise, dhuhr, asr, maghrib, isha
+    };
+    const Case cases[] = {
+        {makkah,
+         QDate(2026, 3, 1),
+         "Makkah",
+         "angle",
+         1,
+         {5.422147871, 6.691406009, 12.567161650, 15.905715750, 18.414612714, 19.914612714}},
+        {newYork,
+         QDate(2026, 3, 14),
+         "ISNA",
+         "angle",
+         1,
+         {5.903542148, 7.153391489, 13.102559989, 16.425992511, 19.029724132, 20.281131469}},
+        {london,
+         QDate(2026, 6, 21),
+         "MWL",
+         "angle",
+         2,
+         {2.510638253, 4.718973688, 13.055112900, 18.663932488, 21.357855570, 23.443505703}},
+        {london,
+         QDate(2026, 6, 21),
+         "Jafari",
+         "seventh",
+         1,
+         {3.667385385, 4.718973688, 13.055112900, 17.418484233, 21.828766867, 22.409443873}},
+        {tehran,
+         QDate(2026, 12, 21),
+         "Tehran",
+         "middle",
+         1,
+         {5.667907759, 7.169388799, 12.056528816, 14.612391615, 17.248703415, 18.092383370}},
+        {jakarta,
+         QDate(2026, 9, 23),
+         "Egypt",
+         "none",
+         1,
+         {4.448364022, 5.700085986, 11.770979503, 14.928481694, 17.809951520, 18.927912018}},
+        {farNorth,
+         QDate(2026, 12, 21),
+         "Karachi",
+         "none",
+         1,
+         {8.047488859, none, 11.984032659, none, none, 15.886049812}},
+    };
+    for (const Case &c : cases) {
+        const auto hours = hoursAt(c.place, c.date, c.method, c.highLat, c.asr);
+        for (int i = 0; i < prayerKeys.size(); ++i) {
+            const double expected = c.hours[size_t(i)];
+            const double actual = hours.value(prayerKeys[i]);
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(actual))
+                    << c.place.name << " " << prayerKeys[i].toStdString();
+            else
+                EXPECT_NEAR(actual, expected, 1e-6)
+                    << c.place.name << " " << c.method << " " << prayerKeys[i].toStdString();
+        }
+    }
+}
+
 TEST(PrayerTimes, MakkahIshaIsNinetyMinutesAfterMaghribUnderEveryRule)
 {
     for (const Place &place : {makkah, london, newYork, jakarta}) {
@@ -150,14 +228,34 @@ TEST(PrayerTimes, UnknownMethodComputesWithMuslimWorldLeague)
 
 TEST(PrayerTimes, MethodTableHasTheSevenMethods)
 {
+    struct Row {
+        const char *key;
+        const char *name;
+        double fajr;
+        double isha;
+        std::optional<double> ishaMinutes;
+        std::optional<double> maghribAngle;
+    };
+    const Row rows[] = {
+        {"MWL", "Muslim World League", 18, 17, std::nullopt, std::nullopt},
+        {"ISNA", "Islamic Society of N. America", 15, 15, std::nullopt, std::nullopt},
+        {"Egypt", "Egyptian General Authority", 19.5, 17.5, std::nullopt, std::nullopt},
+        {"Makkah", "Umm al-Qura, Makkah", 18.5, 0, 90, std::nullopt},
+        {"Karachi", "Univ. of Islamic Sciences, Karachi", 18, 18, std::nullopt, std::nullopt},
+        {"Tehran", "Inst. of Geophysics, Tehran", 17.7, 14, std::nullopt, 4.5},
+        {"Jafari", "Shia Ithna-Ashari", 16, 14, std::nullopt, 4.0},
+    };
     const auto &methods = LocalPrayerTimes::methods();
-    EXPECT_EQ(methods.keys(),
-              QStringList({"Egypt", "ISNA", "Jafari", "Karachi", "MWL", "Makkah", "Tehran"}));
-    EXPECT_EQ(methods["Makkah"].name, "Umm al-Qura, Makkah");
-    EXPECT_EQ(methods["Makkah"].ishaMinutes, 90.0);
-    EXPECT_EQ(methods["Tehran"].maghribAngle, 4.5);
-    EXPECT_EQ(methods["Jafari"].maghribAngle, 4.0);
-    EXPECT_FALSE(methods["MWL"].maghribAngle.has_value());
+    EXPECT_EQ(methods.size(), std::size(rows));
+    for (const Row &row : rows) {
+        ASSERT_TRUE(methods.contains(row.key)) << row.key;
+        const LocalPrayerTimes::MethodAngles &m = methods[row.key];
+        EXPECT_EQ(m.name, row.name) << row.key;
+        EXPECT_EQ(m.fajr, row.fajr) << row.key;
+        EXPECT_EQ(m.isha, row.isha) << row.key;
+        EXPECT_EQ(m.ishaMinutes, row.ishaMinutes) << row.key;
+        EXPECT_EQ(m.maghribAngle, row.maghribAngle) << row.key;
+    }
 }
 
 TEST(PrayerTimes, AsrFactorTwoGivesALaterAsr)
@@ -346,6 +444,23 @@ TEST(PrayerTimes, OffsetThatIsNoNumberGivesTextsNotAFailure)
     const Place place{"no offset", makkah.lat, makkah.lon, std::nan("")};
     for (const QString &text : timesAt(place, utc(2026, 3, 1), "MWL"))
         EXPECT_EQ(text, "--:--");
+}
+
+TEST(PrayerTimes, CalculatorTakesAnyYearMonthAndDayWithoutFailing)
+{
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    const LocalPrayerTimes::Calculator calculator("MWL", 1, "angle");
+    for (const int year : {most, least, 0, 2026})
+        for (const int month : {most, least, 0, 2, 13})
+            for (const int day : {most, least, 0, 1}) {
+                const auto hours = calculator.times(year, month, day, london.lat, london.lon, 1, 0);
+                ASSERT_EQ(hours.keys(),
+                          QStringList({"asr", "dhuhr", "fajr", "isha", "maghrib", "sunrise"}));
+                for (const double h : hours)
+                    EXPECT_TRUE(std::isnan(h) || (h >= 0 && h < 24))
+                        << year << "-" << month << "-" << day << ": " << h;
+            }
 }
 
 TEST(PrayerTimes, EveryTextOfAYearIsAClockTime)

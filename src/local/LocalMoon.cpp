@@ -35,15 +35,6 @@ const std::array<QString, 12> &monthKeys()
     return keys;
 }
 
-const std::array<QString, 12> &monthEn()
-{
-    static const std::array<QString, 12> names{
-        u"Wolf Moon"_s,    u"Snow Moon"_s,       u"Worm Moon"_s,   u"Pink Moon"_s,
-        u"Flower Moon"_s,  u"Strawberry Moon"_s, u"Buck Moon"_s,   u"Sturgeon Moon"_s,
-        u"Harvest Moon"_s, u"Hunter's Moon"_s,   u"Beaver Moon"_s, u"Cold Moon"_s};
-    return names;
-}
-
 struct EclipseRow {
     const char16_t *date;
     const char16_t *type;
@@ -145,17 +136,6 @@ std::optional<Eclipse> next(const EclipseRow (&rows)[N], const QDateTime &at)
 }
 
 // "waning_gibbous" -> "Waning Gibbous".
-QString capitalisedWords(const QString &key)
-{
-    QStringList words = key.split(u'_');
-    for (QString &word : words) {
-        word = word.toLower();
-        if (!word.isEmpty())
-            word[0] = word[0].toUpper();
-    }
-    return words.join(u' ');
-}
-
 double roundHalfAway(double v)
 {
     return std::round(v);
@@ -176,13 +156,13 @@ Moon infoForMonth(const QDateTime &at, const QMap<QString, QString> &labels, int
 
     Moon moon;
     moon.phase = phaseKey;
-    moon.phaseName = LocalLabels::lookup(labels, phaseKey).value_or(capitalisedWords(phaseKey));
+    moon.phaseName = LocalLabels::lookup(labels, phaseKey).value_or(phaseKey);
     moon.ageDays = roundHalfAway(age * 10.0) / 10.0;
     moon.cycleDays = 29;
     moon.illuminationPct = static_cast<qint64>(roundHalfAway(lit * 100.0));
     moon.waxing = phase < 0.5;
     moon.distanceKm = static_cast<qint64>(roundHalfAway(moonDistanceKm(jd)));
-    moon.name = LocalLabels::lookup(labels, monthKey).value_or(monthEn()[monthIndex]);
+    moon.name = LocalLabels::lookup(labels, monthKey).value_or(monthKey);
     moon.nameKey = monthKey;
     moon.nextEclipse = next(lunarEclipses, at);
     moon.nextSolarEclipse = next(solarEclipses, at);

@@ -2,6 +2,7 @@
 #include "model/LocalLabels.h"
 
 #include "HijriTestSupport.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QByteArray>
 
@@ -45,29 +46,6 @@ bool ascending(const QList<Event> &events)
     }
     return true;
 }
-
-// The device's zone for one test, given as a POSIX rule so no zone data is
-// needed; the test run's own UTC comes back afterwards.
-class DeviceZone
-{
-public:
-    explicit DeviceZone(const char *rule)
-        : m_saved(qgetenv("TZ"))
-    {
-        qputenv("TZ", rule);
-        tzset();
-    }
-    ~DeviceZone()
-    {
-        qputenv("TZ", m_saved);
-        tzset();
-    }
-    DeviceZone(const DeviceZone &) = delete;
-    DeviceZone &operator=(const DeviceZone &) = delete;
-
-private:
-    QByteArray m_saved;
-};
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "model/DisplayFormat.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +76,8 @@ TEST_F(DisplayFormatTest, PrayerTime)
 TEST_F(DisplayFormatTest, PrayerTimeIgnoresTheDeviceZone)
 {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const QByteArray savedZone = qgetenv("TZ");
-    qputenv("TZ", "America/New_York");
-    tzset();
+    const DeviceZone zone("America/New_York");
     // 02:30 does not exist on the day New York springs forward; the text must still read 2:30.
     EXPECT_EQ(DisplayFormat::prayerTime("02:30", false, us), "2:30 AM");
     EXPECT_EQ(DisplayFormat::prayerTime("13:06", false, us), "1:06 PM");
-    qputenv("TZ", savedZone);
-    tzset();
 }

@@ -1,5 +1,7 @@
 #include "support/FakeHttpServer.h"
 
+#include "support/ScopedEnvironment.h"
+
 #include <QDir>
 #include <QMap>
 #include <QMutex>
@@ -79,7 +81,7 @@ struct FakeHttpServer::Impl {
     std::condition_variable waitCondition;
     bool stopping = false;
 
-    QList<QPair<QByteArray, std::optional<QByteArray>>> savedEnvironment;
+    ScopedEnvStack environment;
 
     void handle(const httplib::Request &req, httplib::Response &res);
     std::optional<Answer> answerFor(const QByteArray &method, const QString &path) const;
@@ -227,12 +229,7 @@ FakeHttpServer::FakeHttpServer()
 FakeHttpServer::~FakeHttpServer()
 {
     stop();
-    for (auto it = d->savedEnvironment.crbegin(); it != d->savedEnvironment.crend(); ++it) {
-        if (it->second)
-            qputenv(it->first.constData(), *it->second);
-        else
-            qunsetenv(it->first.constData());
-    }
+    d->environment.restore();
 }
 
 QUrl FakeHttpServer::baseUrl() const
@@ -248,11 +245,7 @@ quint16 FakeHttpServer::port() const
 void FakeHttpServer::serveAs(const char *endpointName)
 {
     const QByteArray variable = QByteArray("SORVANE_ENDPOINT_") + endpointName;
-    std::optional<QByteArray> previous;
-    if (qEnvironmentVariableIsSet(variable.constData()))
-        previous = qgetenv(variable.constData());
-    d->savedEnvironment.append({variable, previous});
-    qputenv(variable.constData(), baseUrl().toEncoded());
+    d->environment.set(variable.constData(), baseUrl().toEncoded());
 }
 
 void FakeHttpServer::on(QByteArray method, QString path, Answer answer)

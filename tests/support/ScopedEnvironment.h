@@ -4,7 +4,9 @@
 #include <QtGlobal>
 
 #include <ctime>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // Sets (or, with nothing, removes) an environment variable while it lives.
 class ScopedEnv
@@ -32,6 +34,30 @@ private:
 
     QByteArray m_name;
     std::optional<QByteArray> m_previous;
+};
+
+// Several variables set one after another and put back in reverse order, so
+// one name set twice ends as it began.
+class ScopedEnvStack
+{
+public:
+    ScopedEnvStack() = default;
+    ~ScopedEnvStack() { restore(); }
+    ScopedEnvStack(const ScopedEnvStack &) = delete;
+    ScopedEnvStack &operator=(const ScopedEnvStack &) = delete;
+
+    void set(const char *name, const QByteArray &value)
+    {
+        m_set.push_back(std::make_unique<ScopedEnv>(name, value));
+    }
+    void restore()
+    {
+        while (!m_set.empty())
+            m_set.pop_back();
+    }
+
+private:
+    std::vector<std::unique_ptr<ScopedEnv>> m_set;
 };
 
 // The device's zone (a TZ value) while it lives.

@@ -7,10 +7,10 @@
 
 TempHome::TempHome()
 {
-    set("HOME", m_dir.path());
-    set("XDG_CONFIG_HOME", configHome());
-    set("XDG_DATA_HOME", dataHome());
-    set("XDG_CACHE_HOME", cacheHome());
+    m_env.set("HOME", m_dir.path().toLocal8Bit());
+    m_env.set("XDG_CONFIG_HOME", configHome().toLocal8Bit());
+    m_env.set("XDG_DATA_HOME", dataHome().toLocal8Bit());
+    m_env.set("XDG_CACHE_HOME", cacheHome().toLocal8Bit());
     for (const QString &folder : {configHome(), dataHome(), cacheHome()})
         QDir().mkpath(folder);
     Preferences::resetStandard();
@@ -20,12 +20,7 @@ TempHome::TempHome()
 
 TempHome::~TempHome()
 {
-    for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it) {
-        if (it->second)
-            qputenv(it->first.constData(), *it->second);
-        else
-            qunsetenv(it->first.constData());
-    }
+    m_env.restore();
     Preferences::resetStandard();
     KeychainStore::setShared(nullptr);
 }
@@ -41,13 +36,4 @@ QString TempHome::dataHome() const
 QString TempHome::cacheHome() const
 {
     return m_dir.filePath(QStringLiteral("cache"));
-}
-
-void TempHome::set(const char *name, const QString &value)
-{
-    std::optional<QByteArray> previous;
-    if (qEnvironmentVariableIsSet(name))
-        previous = qgetenv(name);
-    m_saved.append({QByteArray(name), previous});
-    qputenv(name, value.toLocal8Bit());
 }

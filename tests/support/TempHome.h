@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "support/ScopedEnvironment.h"
+
 #include <optional>
 #include <utility>
 
@@ -29,9 +31,7 @@ public:
     QString keychainPath() const { return m_keychainPath; }
 
 private:
-    void set(const char *name, const QString &value);
-
     QTemporaryDir m_dir;
     QString m_keychainPath;
-    QList<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
+    ScopedEnvStack m_env;
 };

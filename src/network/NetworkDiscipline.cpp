@@ -80,8 +80,9 @@ std::optional<QByteArray> loadData(const QString &key)
 
 void storeData(const QByteArray &data, const QString &key)
 {
-    Preferences::standard().setData(dataKey(key), data);
-    touch(key);
+    // Data and stamp land together, so a stamp never vouches for missing data.
+    Preferences::standard().setValues(
+        {{dataKey(key), data}, {stampKey(key), Clock::shared().secondsSince1970()}});
 }
 
 void touch(const QString &key)

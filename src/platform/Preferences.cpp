@@ -182,6 +182,14 @@ void Preferences::sync()
     syncLocked();
 }
 
+void Preferences::setValues(const QList<std::pair<QString, QVariant>> &values)
+{
+    const QMutexLocker lock(&m_mutex);
+    for (const auto &[key, value] : values)
+        m_settings->setValue(key, value);
+    syncLocked();
+}
+
 void Preferences::write(const QString &key, const QVariant &value)
 {
     const QMutexLocker lock(&m_mutex);

@@ -51,6 +51,8 @@ public:
     void setData(const QString &key, const QByteArray &value);
     // Stores a value exactly as another key holds it (carrying entries across).
     void setObject(const QString &key, const QVariant &value);
+    // Several values in one write of the file: none is on disk without the others.
+    void setValues(const QList<std::pair<QString, QVariant>> &values);
     void remove(const QString &key);
     // Removes every key for which keep() is false.
     void removeAllExcept(const std::function<bool(const QString &)> &keep);

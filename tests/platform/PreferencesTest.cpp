@@ -77,6 +77,16 @@ TEST(Preferences, RemovalAndListing)
     EXPECT_EQ(prefs.keys(), QStringList{"keep.me"});
 }
 
+TEST(Preferences, SeveralValuesReachTheDiskTogether)
+{
+    TempHome home;
+    const QString path = home.configHome() + "/many.conf";
+    Preferences(path).setValues({{"cache.data", QByteArray("{}")}, {"cache.ts", 1773504000.5}});
+    Preferences fromDisk(path);
+    EXPECT_EQ(fromDisk.data("cache.data"), QByteArray("{}"));
+    EXPECT_EQ(fromDisk.doubleValue("cache.ts"), 1773504000.5);
+}
+
 TEST(Preferences, CorruptFileLosesNothingElseAndDoesNotCrash)
 {
     TempHome home;

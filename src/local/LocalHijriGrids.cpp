@@ -6,6 +6,29 @@ using namespace Qt::StringLiterals;
 
 namespace LocalHijri {
 
+namespace {
+
+// The days of a grid from its first day on; `hijriOf(day, start of that day)`
+// gives each cell's Hijri date.
+template<typename HijriOf>
+QList<MonthCell> cellsFrom(const QDateTime &start, int length, const FixedZone &zone,
+                           const QDate &todayDate, HijriOf hijriOf)
+{
+    QList<MonthCell> cells;
+    cells.reserve(length);
+    for (int day = 1; day <= length; ++day) {
+        const auto date = zone.addDays(start, day - 1);
+        if (!date)
+            continue;
+        const YMD hijri = hijriOf(day, *date);
+        cells.append({hijri.day, hijri.month, hijri.year, *date, zone.weekday(*date),
+                      todayDate.isValid() && zone.date(*date) == todayDate});
+    }
+    return cells;
+}
+
+} // namespace
+
 QString MonthCell::id() const
 {
     const double seconds = double(gregorian.toMSecsSinceEpoch()) / 1000.0;
@@ -54,16 +77,9 @@ QList<MonthCell> monthCells(int year, int month, const std::optional<Location> &
 
     const FixedZone zone = placeZone(location);
     const QDate todayDate = zone.date(startOfLocalDay(today, location));
-    QList<MonthCell> cells;
-    cells.reserve(length);
-    for (int day = 1; day <= length; ++day) {
-        const auto date = zone.addDays(*start, day - 1);
-        if (!date)
-            continue;
-        cells.append({day, month, year, *date, zone.weekday(*date),
-                      todayDate.isValid() && zone.date(*date) == todayDate});
-    }
-    return cells;
+    return cellsFrom(*start, length, zone, todayDate, [&](int day, const QDateTime &) {
+        return YMD{year, month, day};
+    });
 }
 
 QList<MonthCell> gregorianMonthCells(int year, int month, const std::optional<Location> &location,
@@ -76,17 +92,8 @@ QList<MonthCell> gregorianMonthCells(int year, int month, const std::optional<Lo
     const int length = zone.date(*start).daysInMonth();
 
     const QDate todayDate = zone.date(startOfLocalDay(today, location));
-    QList<MonthCell> cells;
-    cells.reserve(length);
-    for (int day = 1; day <= length; ++day) {
-        const auto date = zone.addDays(*start, day - 1);
-        if (!date)
-            continue;
-        const YMD hijri = displayYMD(*date, location, today);
-        cells.append({hijri.day, hijri.month, hijri.year, *date, zone.weekday(*date),
-                      todayDate.isValid() && zone.date(*date) == todayDate});
-    }
-    return cells;
+    return cellsFrom(*start, length, zone, todayDate,
+                     [&](int, const QDateTime &date) { return displayYMD(date, location, today); });
 }
 
 } // namespace LocalHijri

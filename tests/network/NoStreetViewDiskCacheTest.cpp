@@ -3,6 +3,7 @@
 #include "network/NetworkDiscipline.h"
 #include "platform/Preferences.h"
 #include "support/Fixtures.h"
+#include "support/OffscreenRender.h"
 
 #include "DiskCacheFixture.h"
 
@@ -61,6 +62,7 @@ TEST_F(NoStreetViewDiskCacheTest, TheBuiltInPictureIsOurOwnPng)
     ASSERT_TRUE(bytes.has_value());
     EXPECT_TRUE(bytes->startsWith("\x89PNG\r\n\x1a\n"));
     const QImage image = QImage::fromData(*bytes);
+    OffscreenRender::save(image, u"no-streetview-built-in.png"_s);
     EXPECT_EQ(image.size(), QSize(1200, 800)) << "twice the Street View pictures' 600 x 400";
     // Calm and dark: the sky's top is near the window background.
     EXPECT_LT(image.pixelColor(600, 4).lightness(), 40);

@@ -17,27 +17,18 @@ namespace {
 // The platform's ordinary request time-out: the server is not in a hurry here.
 constexpr auto requestTimeout = 60s;
 
-// Reads an optional text: absent or null leaves `out` as it is; anything but
-// text fails.
-bool readText(const QJsonObject &object, QLatin1StringView key, QString &out)
+// Reads a value that may be left out: absent or null leaves `out` as it is;
+// a value of another kind fails.
+template<typename T>
+bool readIfPresent(const QJsonObject &object, QLatin1StringView key, T &out)
 {
     const QJsonValue value = object.value(key);
     if (value.isUndefined() || value.isNull())
         return true;
-    if (!value.isString())
+    std::optional<T> decoded = Json::fromValue<T>(value);
+    if (!decoded)
         return false;
-    out = value.toString();
-    return true;
-}
-
-bool readBool(const QJsonObject &object, QLatin1StringView key, bool &out)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return true;
-    if (!value.isBool())
-        return false;
-    out = value.toBool();
+    out = std::move(*decoded);
     return true;
 }
 
@@ -78,11 +69,11 @@ std::optional<BlessingsCard> BlessingsCard::fromJson(const QJsonValue &v)
         return std::nullopt;
     BlessingsCard card;
     card.id = id.toString();
-    const bool ok = readText(object, "arabic"_L1, card.arabic)
-                    && readText(object, "transliteration"_L1, card.transliteration)
-                    && readText(object, "english"_L1, card.english)
-                    && readText(object, "author_dua_arabic"_L1, card.authorDuaArabic)
-                    && readText(object, "author_dua_english"_L1, card.authorDuaEnglish);
+    const bool ok = readIfPresent(object, "arabic"_L1, card.arabic)
+                    && readIfPresent(object, "transliteration"_L1, card.transliteration)
+                    && readIfPresent(object, "english"_L1, card.english)
+                    && readIfPresent(object, "author_dua_arabic"_L1, card.authorDuaArabic)
+                    && readIfPresent(object, "author_dua_english"_L1, card.authorDuaEnglish);
     if (!ok)
         return std::nullopt;
     return card;
@@ -146,17 +137,11 @@ std::optional<BlessingsConfig> BlessingsConfig::fromJson(const QJsonValue &v)
     const QJsonObject object = v.toObject();
     BlessingsConfig config;
     config.version = readVersion(object.value("version"_L1));
-    if (!readText(object, "updated_at"_L1, config.updatedAt)
-        || !readBool(object, "app_enabled"_L1, config.appEnabled)
-        || !readBool(object, "website_enabled"_L1, config.websiteEnabled))
+    if (!readIfPresent(object, "updated_at"_L1, config.updatedAt)
+        || !readIfPresent(object, "app_enabled"_L1, config.appEnabled)
+        || !readIfPresent(object, "website_enabled"_L1, config.websiteEnabled)
+        || !readIfPresent(object, "cards"_L1, config.cards))
         return std::nullopt;
-    const QJsonValue cards = object.value("cards"_L1);
-    if (!cards.isUndefined() && !cards.isNull()) {
-        auto decoded = Json::fromValue<QList<BlessingsCard>>(cards);
-        if (!decoded)
-            return std::nullopt;
-        config.cards = std::move(*decoded);
-    }
     return config;
 }
 
@@ -179,8 +164,7 @@ namespace {
 
 void writeCached(const BlessingsConfig &config)
 {
-    if (const auto bytes = Json::encode(config))
-        CachedAsset::writeAtomically(filePath(), *bytes);
+    CachedAsset::writeRecord(filePath(), config);
 }
 
 } // namespace
@@ -199,10 +183,9 @@ QString filePath()
 
 BlessingsConfig loadCached()
 {
-    if (const auto bytes = CachedAsset::readFile(filePath())) {
-        if (auto config = Json::decode<BlessingsConfig>(*bytes); config && !config->cards.isEmpty())
-            return std::move(*config);
-    }
+    std::optional<BlessingsConfig> stored = CachedAsset::readRecord<BlessingsConfig>(filePath());
+    if (stored && !stored->cards.isEmpty())
+        return std::move(*stored);
     return BlessingsConfig::defaults();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Json.h"
 #include "network/Http.h"
 
 #include <QByteArray>
@@ -24,6 +25,22 @@ std::optional<QByteArray> readFile(const QString &path);
 // Writes the bytes to a temporary file beside `path` and moves it into place,
 // creating the folder first. On any failure the old file stays as it was.
 bool writeAtomically(const QString &path, const QByteArray &bytes);
+// A record kept as a JSON file; none when the file is missing or does not
+// decode (a damaged file reads as nothing stored).
+template<typename T>
+std::optional<T> readRecord(const QString &path)
+{
+    const std::optional<QByteArray> bytes = readFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return Json::decode<T>(*bytes);
+}
+template<typename T>
+bool writeRecord(const QString &path, const T &record)
+{
+    const std::optional<QByteArray> bytes = Json::encode(record);
+    return bytes && writeAtomically(path, *bytes);
+}
 // Seconds since 1 January 2001 00:00 UTC, with fraction: the time form of the
 // caches' manifests.
 double secondsSince2001(const QDateTime &moment);

@@ -49,17 +49,13 @@ QString LogoDiskCache::manifestPath() const
 
 std::optional<LogoDiskCache::Manifest> LogoDiskCache::loadManifest() const
 {
-    const std::optional<QByteArray> bytes = CachedAsset::readFile(manifestPath());
-    if (!bytes)
-        return std::nullopt;
-    return Json::decode<Manifest>(*bytes);
+    return CachedAsset::readRecord<Manifest>(manifestPath());
 }
 
 bool LogoDiskCache::saveManifest(const Manifest &manifest) const
 {
     ensureDirectory();
-    const std::optional<QByteArray> bytes = Json::encode(manifest);
-    return bytes && CachedAsset::writeAtomically(manifestPath(), *bytes);
+    return CachedAsset::writeRecord(manifestPath(), manifest);
 }
 
 std::optional<QString> LogoDiskCache::localURL(qint64 slot) const

@@ -65,17 +65,13 @@ bool NoStreetViewDiskCache::hasCachedFile() const
 
 std::optional<NoStreetViewDiskCache::Manifest> NoStreetViewDiskCache::loadManifest() const
 {
-    const std::optional<QByteArray> bytes = CachedAsset::readFile(manifestPath());
-    if (!bytes)
-        return std::nullopt;
-    return Json::decode<Manifest>(*bytes);
+    return CachedAsset::readRecord<Manifest>(manifestPath());
 }
 
 bool NoStreetViewDiskCache::saveManifest(const Manifest &manifest) const
 {
     ensureDirectory();
-    const std::optional<QByteArray> bytes = Json::encode(manifest);
-    return bytes && CachedAsset::writeAtomically(manifestPath(), *bytes);
+    return CachedAsset::writeRecord(manifestPath(), manifest);
 }
 
 std::optional<QByteArray> NoStreetViewDiskCache::cachedData() const

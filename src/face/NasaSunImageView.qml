@@ -7,8 +7,8 @@ import Sorvane
 Item {
     id: root
 
-    // The address the theme gives; empty for the service's own picture.
-    property string imageURL: ""
+    // The address the theme gives; empty or undefined for the service's own picture.
+    property var imageURL
     // The diameter.
     property real size: 120
 
@@ -18,7 +18,7 @@ Item {
     NasaSunImageModel {
         id: sun
         objectName: "sunModel"
-        imageUrl: root.imageURL
+        imageUrl: root.imageURL ?? ""
         size: root.size
         active: root.visible && root.width > 0 && (root.Window.window?.visible ?? false)
     }

@@ -13,6 +13,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+bool holdsPicture(const QString &file)
+{
+    const std::optional<QByteArray> bytes = CachedAsset::readFile(file);
+    return bytes && CachedAsset::isPNG(*bytes) && CachedAsset::decodesAsPicture(*bytes);
+}
+
+} // namespace
+
 LogoDiskCache &LogoDiskCache::shared()
 {
     static LogoDiskCache cache;
@@ -183,8 +193,9 @@ QCoro::Task<std::optional<Branding>> LogoDiskCache::syncNow(bool force, qint64 m
             = versions.contains(key) ? std::optional(versions.value(key)) : std::nullopt;
         const QUrl address = slotAddress(slot.url);
 
+        // A damaged picture counts as missing, so the sync repairs it.
         bool wanted = true;
-        if (QFile::exists(*file) && recorded) {
+        if (recorded && holdsPicture(*file)) {
             if (slot.version)
                 wanted = *slot.version != *recorded;
             else

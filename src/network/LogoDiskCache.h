@@ -23,8 +23,9 @@
 //
 // Files live in "Sorvane/DialLogos" in the application-support folder:
 // "logo_01.png" … "logo_10.png" and "manifest.json". Every write is atomic; a
-// manifest that does not read back counts as none, and the next sync repairs
-// it. The freshness stamp is the network cache's key "branding.logos".
+// manifest that does not read back counts as none and a damaged picture as
+// missing, and the next sync that reaches the server repairs both. The freshness stamp is the
+// network cache's key "branding.logos".
 //
 // Its coroutines run one at a time, each to its end, in the order called.
 class LogoDiskCache

@@ -299,6 +299,17 @@ TEST_F(LogoDiskCacheTest, ACorruptManifestCountsAsNoneAndTheNextSyncRepairsIt)
     }
 }
 
+TEST_F(LogoDiskCacheTest, ADamagedPictureIsFetchedAgainWhateverItsVersion)
+{
+    keep({{8, u"v8"_s}}, branding({slot(8, u"v8"_s)}));
+    ASSERT_TRUE(CachedAsset::writeAtomically(*cache.fileURL(8), picture(colourOf(8)).left(500)));
+    serveBranding(branding({slot(8, u"v8"_s)}));
+    serveLogo(8, picture(colourOf(8)));
+    sync(true);
+    EXPECT_EQ(server.count(u"/v1/logo/8"_s, "GET"), 1);
+    EXPECT_EQ(fileOf(8), picture(colourOf(8)));
+}
+
 TEST_F(LogoDiskCacheTest, TheMaximumAgeIsAtLeastAnHourAndForceAlwaysAsks)
 {
     const Branding listed = branding({slot(1, u"v"_s)});

@@ -90,10 +90,7 @@ void DeviceHeading::begin()
         setLocationSettled(!m_coordinate);
         break;
     case Authorization::Authorized:
-        setLocationDenied(false);
-        m_manager->startUpdatingLocation();
-        m_manager->requestLocation();
-        startHeading();
+        startSearch();
         break;
     case Authorization::NotDetermined:
         setLocationSettled(false);
@@ -104,6 +101,14 @@ void DeviceHeading::begin()
         break;
     }
     armSettleWatch();
+}
+
+void DeviceHeading::startSearch()
+{
+    setLocationDenied(false);
+    m_manager->startUpdatingLocation();
+    m_manager->requestLocation();
+    startHeading();
 }
 
 void DeviceHeading::startHeading()
@@ -146,10 +151,7 @@ void DeviceHeading::authorizationAnswered(Authorization status)
         setHeadingAccuracy(std::nullopt);
         break;
     case Authorization::Authorized:
-        setLocationDenied(false);
-        m_manager->startUpdatingLocation();
-        m_manager->requestLocation();
-        startHeading();
+        startSearch();
         break;
     case Authorization::NotDetermined:
         break;

@@ -88,6 +88,8 @@ private:
     QGeoCoordinate coordinateOrInvalid() const { return m_coordinate.value_or(QGeoCoordinate()); }
 
     void begin();
+    // Access is allowed: look for a position and follow the compass.
+    void startSearch();
     void startHeading();
     void armSettleWatch();
     static QCoro::Task<> settleWatch(QPointer<DeviceHeading> self, quint64 watch);

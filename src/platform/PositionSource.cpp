@@ -36,6 +36,10 @@ bool geoClueReachable()
 } // namespace
 
 QtPositionSource::QtPositionSource(QObject *parent)
+    : QtPositionSource(Accuracy::Kilometre, parent)
+{}
+
+QtPositionSource::QtPositionSource(Accuracy accuracy, QObject *parent)
     : PositionSource(parent)
     // GeoClue asks the user, and remembers the answer, per desktop file.
     , m_source(QGeoPositionInfoSource::createDefaultSource({{u"desktopId"_s, u"sorvane"_s}}, this))
@@ -49,9 +53,10 @@ QtPositionSource::QtPositionSource(QObject *parent)
         return;
     }
     // Wi-Fi and address based positioning is good to a kilometre and needs
-    // no satellite fix.
+    // no satellite fix; ten metres takes satellites where the machine has them.
     m_source->setPreferredPositioningMethods(
-        QGeoPositionInfoSource::NonSatellitePositioningMethods);
+        accuracy == Accuracy::Kilometre ? QGeoPositionInfoSource::NonSatellitePositioningMethods
+                                        : QGeoPositionInfoSource::AllPositioningMethods);
 
     connect(m_source, &QGeoPositionInfoSource::positionUpdated, this,
             [this](const QGeoPositionInfo &info) {

@@ -49,7 +49,7 @@ Q_SIGNALS:
 };
 
 // The system's positioning (GeoClue on Linux) through QtPositioning, asked
-// for a position of about a kilometre.
+// for a position of about a kilometre, or of about ten metres.
 //
 // Qt 6.4 has no permission API, so the permission state is inferred: with no
 // position backend on the machine (no plugin, or GeoClue not on the system
@@ -62,7 +62,13 @@ class QtPositionSource final : public PositionSource
     Q_OBJECT
 
 public:
+    enum class Accuracy {
+        Kilometre, // network and address based: quick and cheap
+        TenMetres, // satellites too, where the machine has them
+    };
+
     explicit QtPositionSource(QObject *parent = nullptr);
+    explicit QtPositionSource(Accuracy accuracy, QObject *parent = nullptr);
     ~QtPositionSource() override;
 
     Authorization authorization() const override;

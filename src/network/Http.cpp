@@ -1,19 +1,24 @@
 #include "network/Http.h"
 
+#include "platform/Clock.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
 
 #include <QCoro/QCoroNetworkReply>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace Http {
 
 namespace {
 
-std::atomic<qint64> limitMs = 0;
+std::atomic<int> requestsUnderWay = 0;
 
 // One manager per thread. The main thread's lives as long as the process:
 // tearing a manager down stops its connection thread, and a thread stopped
@@ -50,14 +55,39 @@ bool isStatusError(QNetworkReply::NetworkError error, int status)
                || error == QNetworkReply::ProxyAuthenticationRequiredError);
 }
 
-int effectiveTimeout(std::chrono::milliseconds timeout)
+std::chrono::milliseconds clampedToInt(qint64 ms)
 {
-    qint64 ms = qMax<qint64>(1, timeout.count());
-    const qint64 limit = limitMs.load();
-    if (limit > 0)
-        ms = qMin(ms, limit);
-    return int(qMin<qint64>(ms, std::numeric_limits<int>::max()));
+    return std::chrono::milliseconds(std::clamp<qint64>(ms, 1, std::numeric_limits<int>::max()));
 }
+
+// Ends a request at its deadline. It lives on the request's coroutine frame,
+// so nothing it arms outlives the request.
+class Watch final : public QObject
+{
+public:
+    Watch(QNetworkReply *reply, const Request &request)
+        : m_reply(reply)
+    {
+        Clock::shared().callAfter(deadline(request.timeout), this,
+                                  [this] { cut(Cutoff::Deadline); });
+    }
+
+    Cutoff cutoff() const { return m_cutoff; }
+
+private:
+    void cut(Cutoff why)
+    {
+        if (!m_reply || !m_reply->isRunning() || m_cutoff != Cutoff::None)
+            return;
+        m_cutoff = why;
+        // Not from inside the reply's own signal: the request's coroutine
+        // resumes as soon as the reply ends.
+        QMetaObject::invokeMethod(m_reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    Cutoff m_cutoff = Cutoff::None;
+};
 
 } // namespace
 
@@ -78,6 +108,16 @@ bool isSendable(const QUrl &url)
     return scheme == u"http" || scheme == u"https";
 }
 
+std::chrono::milliseconds deadline(std::chrono::milliseconds timeout)
+{
+    return clampedToInt(clampedToInt(timeout.count()).count() * qint64(deadlineFactor));
+}
+
+int underWay()
+{
+    return requestsUnderWay.load();
+}
+
 QCoro::Task<Response> send(Request request)
 {
     Response response;
@@ -87,7 +127,7 @@ QCoro::Task<Response> send(Request request)
     }
 
     QNetworkRequest outgoing(request.url);
-    outgoing.setTransferTimeout(effectiveTimeout(request.timeout));
+    outgoing.setTransferTimeout(int(clampedToInt(request.timeout.count()).count()));
     outgoing.setAttribute(QNetworkRequest::CacheLoadControlAttribute, request.cachePolicy);
     for (const auto &[name, value] : request.headers)
         outgoing.setRawHeader(name, value);
@@ -110,7 +150,10 @@ QCoro::Task<Response> send(Request request)
         co_return response;
     }
 
+    ++requestsUnderWay;
+    Watch watch(reply, request);
     co_await reply.data();
+    --requestsUnderWay;
     if (!reply) {
         response.error = QNetworkReply::OperationCanceledError;
         co_return response;
@@ -118,8 +161,9 @@ QCoro::Task<Response> send(Request request)
     reply->deleteLater();
 
     response.error = reply->error();
+    response.cutoff = watch.cutoff();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status > 0
+    if (response.cutoff == Cutoff::None && status > 0
         && (response.error == QNetworkReply::NoError || isStatusError(response.error, status))) {
         response.status = status;
         response.headers = reply->rawHeaderPairs();
@@ -150,16 +194,6 @@ QCoro::Task<Response> post(QUrl url, QByteArray body, QByteArray contentType,
                         .timeout = timeout,
                         .headers = {{QByteArrayLiteral("Content-Type"), std::move(contentType)}},
                         .body = std::move(body)});
-}
-
-void setTimeoutLimit(std::chrono::milliseconds limit)
-{
-    limitMs.store(qMax<qint64>(0, limit.count()));
-}
-
-std::chrono::milliseconds timeoutLimit()
-{
-    return std::chrono::milliseconds(limitMs.load());
 }
 
 } // namespace Http

@@ -13,15 +13,18 @@
 #include <chrono>
 #include <optional>
 
-// The one way requests leave the process. Every request carries its own
-// time-out (a wait with no data moving for that long ends it) and never
-// throws: whatever happens comes back as a Response.
+// The one way requests leave the process. Every request ends: its time-out
+// ends it when no data moves for that long, and its deadline, deadlineFactor
+// times the time-out from its start, ends it however steadily a slow server
+// trickles. It never throws: whatever happens comes back as a Response.
 //
 // Each thread gets its own QNetworkAccessManager, so coroutines may run on any
-// thread that has an event loop.
+// thread that has an event loop. The deadline is kept on Clock::shared().
 namespace Http {
 
 enum class Method { Get, Head, Post };
+
+inline constexpr int deadlineFactor = 3;
 
 struct Request {
     Method method = Method::Get;
@@ -33,6 +36,9 @@ struct Request {
     QByteArray body;
 };
 
+// Which of our own limits ended a request.
+enum class Cutoff { None, Deadline };
+
 struct Response {
     // The HTTP status; 0 when no complete HTTP answer arrived (bad address,
     // refused, timed out, cut off), in which case headers and body are empty.
@@ -40,6 +46,7 @@ struct Response {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    Cutoff cutoff = Cutoff::None;
 
     bool isHttp() const { return status > 0; }
     bool isOk() const { return status == 200; }
@@ -60,8 +67,10 @@ QCoro::Task<Response> post(QUrl url, QByteArray body, QByteArray contentType,
 
 bool isSendable(const QUrl &url);
 
-// Caps every request's time-out (zero: no cap). Tests shorten waits with it.
-void setTimeoutLimit(std::chrono::milliseconds limit);
-std::chrono::milliseconds timeoutLimit();
+// The moment after its start by which a request with this time-out has ended.
+std::chrono::milliseconds deadline(std::chrono::milliseconds timeout);
+
+// How many requests of this process are under way (sent and not yet ended).
+int underWay();
 
 } // namespace Http

@@ -317,7 +317,7 @@ TEST_F(EarthquakeAlerts, AFailedRequestGivesNoQuakes)
         {"a plain-text bad request",
          Answer::bytes(Fixtures::read(u"local/usgs_bad_request.txt"_s), "text/plain", 400)},
         {"an answer slower than the time-out",
-         fixture("local/usgs_earthquakes.json").after(3000ms)},
+         fixture("local/usgs_earthquakes.json").never()},
     };
     for (const auto &c : cases) {
         server.onGet(usgsPath, c.answer);

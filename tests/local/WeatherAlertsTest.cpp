@@ -289,7 +289,7 @@ TEST_F(WeatherAlerts, EnvironmentCanadaIsAskedForABoxThatFollowsTheScope)
 TEST_F(WeatherAlerts, FailedRequestsGiveNoWeatherAlerts)
 {
     server.onGet(nwsPath, Answer::html(Fixtures::read(u"network/error_page.html"_s), 502));
-    server.onGet(environmentCanadaPath, fixture("local/envcanada_alerts.json").after(3000ms));
+    server.onGet(environmentCanadaPath, fixture("local/envcanada_alerts.json").never());
     EXPECT_FALSE(run(nws(29.76, -95.37)).has_value()) << "a failure, not a quiet day";
     EXPECT_FALSE(run(environmentCanada(45.4, -75.7, u"Ontario"_s, u"city"_s)).has_value());
     qputenv("SORVANE_ENDPOINT_WEATHERGOV", FakeHttpServer::refusingUrl().toEncoded());

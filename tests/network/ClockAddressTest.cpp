@@ -165,7 +165,7 @@ TEST_F(ClockAddressTest, TheBodyDecidesWhateverTheStatus)
          std::nullopt},
         {"cut-off JSON", Answer::json(saved.left(saved.size() / 2)), std::nullopt},
         {"a list", Answer::json(R"([{"found": true}])"), std::nullopt},
-        {"an answer slower than the time-out", Answer::json(saved).after(3s), std::nullopt},
+        {"an answer slower than the time-out", Answer::json(saved).never(), std::nullopt},
     };
     for (const auto &c : cases) {
         server.onGet(u"/v1/clock_address"_s, c.answer);

@@ -258,7 +258,7 @@ TEST_F(HijriAuthorityTest, OnlyAStatus200ThatDecodesReplacesTheStoredOffset)
         {"a fractional day", Answer::json(fixtureWith(u"hijri.day"_s, 1.5))},
         {"the server's figure as text", Answer::json(fixtureWith(u"adjusted"_s, u"1"_s))},
         {"cut-off JSON", Answer::json(valid.left(20))},
-        {"an answer slower than the time-out", Answer::json(valid).after(3s)},
+        {"an answer slower than the time-out", Answer::json(valid).never()},
     };
     prefs().setInteger(u"hijri.authority.dayOffset"_s, 2);
     prefs().setDouble(u"hijri.authority.syncedAt"_s, 1000);

@@ -1,6 +1,8 @@
 #include "network/Http.h"
 #include "support/FakeHttpServer.h"
+#include "support/VirtualClock.h"
 
+#include <QTest>
 #include <QThread>
 
 #include <QCoro/QCoroTask>
@@ -21,6 +23,12 @@ Http::Response run(QCoro::Task<Http::Response> task)
 QUrl at(const FakeHttpServer &server, const QString &path)
 {
     return QUrl(server.baseUrl().toString() + path);
+}
+
+// Runs a request in the background; its response lands in `out`.
+QCoro::Task<> into(QCoro::Task<Http::Response> request, std::optional<Http::Response> *out)
+{
+    *out = co_await std::move(request);
 }
 
 } // namespace
@@ -102,27 +110,40 @@ TEST(Http, ARefusedConnectionHasNoStatus)
         << "a stopped fake server refuses connections";
 }
 
-TEST(Http, ASlowAnswerEndsAtTheTimeOutWithNoStatus)
+TEST(Http, AnAnswerThatNeverComesEndsAtTheTimeOutWithNoStatus)
 {
-    struct Case {
-        const char *name;
-        std::chrono::milliseconds requestTimeout;
-        std::chrono::milliseconds limit;
-    };
-    const Case cases[] = {
-        {"the request's own time-out", 300ms, 0ms},
-        {"the limit set for every request", 60s, 300ms},
-    };
-    for (const Case &c : cases) {
-        FakeHttpServer server;
-        server.onGet(u"/slow"_s, Answer::json(R"({"late":true})").after(5s));
-        Http::setTimeoutLimit(c.limit);
-        const Http::Response response = run(Http::get(at(server, u"/slow"_s), c.requestTimeout));
-        Http::setTimeoutLimit(0ms);
-        EXPECT_EQ(response.status, 0) << c.name;
-        EXPECT_TRUE(response.body.isEmpty()) << c.name;
-        EXPECT_EQ(server.count(u"/slow"_s), 1) << c.name;
-    }
+    // The deadline stays far off on the virtual clock: only the time-out,
+    // with no data moving, can end this request.
+    VirtualClock clock;
+    FakeHttpServer server;
+    server.onGet(u"/silent"_s, Answer::json(R"({"late":true})").never());
+    const Http::Response response = run(Http::get(at(server, u"/silent"_s), 500ms));
+    EXPECT_EQ(response.status, 0);
+    EXPECT_TRUE(response.body.isEmpty());
+    EXPECT_EQ(response.cutoff, Http::Cutoff::None);
+    EXPECT_EQ(server.count(u"/silent"_s), 1);
+}
+
+TEST(Http, AServerThatTricklesIsCutOffAtTheDeadline)
+{
+    VirtualClock clock;
+    FakeHttpServer server;
+    server.onGet(u"/trickle"_s, Answer::json(QByteArray(1'000'000, ' ')).trickled(20ms));
+    std::optional<Http::Response> response;
+    QCoro::Task<> pending = into(Http::get(at(server, u"/trickle"_s), 60s), &response);
+
+    // Bytes keep coming, so the time-out never ends the request; the deadline
+    // does, on the virtual clock, whenever the machine gets there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.bytesSentInPieces() >= 3; }, 30'000));
+    clock.advance(Http::deadline(60s) - 1ms);
+    EXPECT_FALSE(response.has_value()) << "not before the deadline";
+    clock.advance(1ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return response.has_value(); }, 30'000));
+    EXPECT_EQ(response->status, 0);
+    EXPECT_TRUE(response->body.isEmpty());
+    EXPECT_EQ(response->cutoff, Http::Cutoff::Deadline);
+    EXPECT_EQ(Http::deadline(60s), 180s) << "a small multiple of the time-out";
+    EXPECT_EQ(Http::underWay(), 0);
 }
 
 TEST(Http, HeadAnswersCarryTheScriptedHeadersOrTheGetAnswersLength)

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <httplib.h>
 
@@ -77,15 +78,24 @@ struct FakeHttpServer::Impl {
     QMap<QPair<QByteArray, QString>, Answer> answers;
     QList<Received> log;
 
-    std::mutex waitMutex;
+    // Requests kept waiting, by kind; a request leaves its set when it may go.
+    mutable std::mutex waitMutex;
     std::condition_variable waitCondition;
     bool stopping = false;
+    quint64 nextWaiter = 0;
+    QSet<quint64> unanswered;
+    QSet<quint64> awaitingRelease;
+    std::atomic<qint64> piecesBytes = 0;
 
     ScopedEnvStack environment;
 
     void handle(const httplib::Request &req, httplib::Response &res);
     std::optional<Answer> answerFor(const QByteArray &method, const QString &path) const;
-    void wait(std::chrono::milliseconds delay);
+    // Waits until the request leaves `waiting`; false when the server stops first.
+    bool waitIn(QSet<quint64> &waiting);
+    // Waits out a pause between pieces; false when the server stops first.
+    bool pause(std::chrono::milliseconds duration);
+    void sendInPieces(httplib::Response &res, const Answer &answer);
 };
 
 FakeHttpServer::Answer FakeHttpServer::Answer::json(QByteArray body, int status)
@@ -114,9 +124,29 @@ FakeHttpServer::Answer &FakeHttpServer::Answer::with(QByteArray name, QByteArray
     return *this;
 }
 
-FakeHttpServer::Answer &FakeHttpServer::Answer::after(std::chrono::milliseconds wait)
+FakeHttpServer::Answer &FakeHttpServer::Answer::never()
 {
-    delay = wait;
+    timing = Timing::Never;
+    return *this;
+}
+
+FakeHttpServer::Answer &FakeHttpServer::Answer::whenReleased()
+{
+    timing = Timing::WhenReleased;
+    return *this;
+}
+
+FakeHttpServer::Answer &FakeHttpServer::Answer::streamed()
+{
+    pieceBytes = 64 * 1024;
+    pause = std::chrono::milliseconds(0);
+    return *this;
+}
+
+FakeHttpServer::Answer &FakeHttpServer::Answer::trickled(std::chrono::milliseconds wait)
+{
+    pieceBytes = 1;
+    pause = wait;
     return *this;
 }
 
@@ -139,12 +169,45 @@ std::optional<FakeHttpServer::Answer> FakeHttpServer::Impl::answerFor(const QByt
     return std::nullopt;
 }
 
-void FakeHttpServer::Impl::wait(std::chrono::milliseconds delay)
+bool FakeHttpServer::Impl::waitIn(QSet<quint64> &waiting)
 {
-    if (delay <= std::chrono::milliseconds::zero())
-        return;
     std::unique_lock lock(waitMutex);
-    waitCondition.wait_for(lock, std::min(delay, maxDelay), [this] { return stopping; });
+    if (stopping)
+        return false;
+    const quint64 id = nextWaiter++;
+    waiting.insert(id);
+    waitCondition.wait(lock, [&] { return stopping || !waiting.contains(id); });
+    waiting.remove(id);
+    return !stopping;
+}
+
+bool FakeHttpServer::Impl::pause(std::chrono::milliseconds duration)
+{
+    std::unique_lock lock(waitMutex);
+    if (duration > std::chrono::milliseconds::zero())
+        waitCondition.wait_for(lock, duration, [this] { return stopping; });
+    return !stopping;
+}
+
+void FakeHttpServer::Impl::sendInPieces(httplib::Response &res, const Answer &answer)
+{
+    const std::string type = res.get_header_value("Content-Type");
+    res.set_chunked_content_provider(
+        type, [this, body = answer.body, piece = answer.pieceBytes, wait = answer.pause,
+               offset = qsizetype(0)](size_t, httplib::DataSink &sink) mutable {
+            if (offset >= body.size()) {
+                sink.done();
+                return true;
+            }
+            if (offset > 0 && !pause(wait))
+                return false;
+            const qsizetype length = std::min(piece, body.size() - offset);
+            if (!sink.write(body.constData() + offset, size_t(length)))
+                return false;
+            offset += length;
+            piecesBytes += length;
+            return true;
+        });
 }
 
 void FakeHttpServer::Impl::handle(const httplib::Request &req, httplib::Response &res)
@@ -170,15 +233,30 @@ void FakeHttpServer::Impl::handle(const httplib::Request &req, httplib::Response
     if (!answer)
         answer = Answer::html(notFoundPage(), 404);
 
-    wait(answer->delay);
+    if (answer->timing == Answer::Timing::Never) {
+        waitIn(unanswered);
+        // The client gave up long ago; whatever goes out now is never read.
+        res.status = 504;
+        return;
+    }
+    if (answer->timing == Answer::Timing::WhenReleased && !waitIn(awaitingRelease)) {
+        res.status = 503;
+        return;
+    }
 
     res.status = answer->status;
     const bool withBody = !answer->body.isEmpty() && !(isHead && ownHeadAnswer);
+    const bool inPieces = withBody && answer->pieceBytes > 0;
     for (const auto &[name, value] : answer->headers) {
-        // The server sets the true length of a body it sends.
+        // The server sets the true length of a body it sends (none for one
+        // sent in pieces), unless a test scripts a false one.
         if (withBody && QByteArrayView(name).compare("Content-Length", Qt::CaseInsensitive) == 0)
             continue;
         res.set_header(toStd(name), toStd(value));
+    }
+    if (inPieces) {
+        sendInPieces(res, *answer);
+        return;
     }
     if (withBody) {
         res.body = toStd(answer->body);
@@ -293,6 +371,41 @@ void FakeHttpServer::stop()
     shutDownConnectionsTo(d->port);
     if (d->thread.joinable())
         d->thread.join();
+}
+
+qsizetype FakeHttpServer::unansweredNow() const
+{
+    const std::lock_guard lock(d->waitMutex);
+    return d->unanswered.size();
+}
+
+void FakeHttpServer::abandonUnanswered()
+{
+    {
+        const std::lock_guard lock(d->waitMutex);
+        d->unanswered.clear();
+    }
+    d->waitCondition.notify_all();
+}
+
+qsizetype FakeHttpServer::waitingForRelease() const
+{
+    const std::lock_guard lock(d->waitMutex);
+    return d->awaitingRelease.size();
+}
+
+void FakeHttpServer::release()
+{
+    {
+        const std::lock_guard lock(d->waitMutex);
+        d->awaitingRelease.clear();
+    }
+    d->waitCondition.notify_all();
+}
+
+qint64 FakeHttpServer::bytesSentInPieces() const
+{
+    return d->piecesBytes.load();
 }
 
 QUrl FakeHttpServer::refusingUrl()

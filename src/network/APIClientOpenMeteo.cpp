@@ -88,11 +88,13 @@ qint64 scalarInteger(const QJsonValue &value)
     return whole(std::trunc(value.toDouble())).value_or(0);
 }
 
-// Patterns are per thread: forecasts are read on whichever thread fetched them.
+// Patterns are per thread: forecasts are read on whichever thread fetched
+// them. Each must match the whole text: "$" alone would let a final line
+// break through ("21\n").
 std::optional<double> decimalNumber(const QString &text)
 {
-    thread_local const QRegularExpression pattern(
-        u"^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"_s);
+    thread_local const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        u"[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?"_s));
     if (!pattern.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -102,7 +104,8 @@ std::optional<double> decimalNumber(const QString &text)
 
 std::optional<qint64> decimalInteger(const QString &text)
 {
-    thread_local const QRegularExpression pattern(u"^[+-]?[0-9]+$"_s);
+    thread_local const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(u"[+-]?[0-9]+"_s));
     if (!pattern.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;

@@ -255,6 +255,29 @@ TEST_F(OpenMeteo, DailyNumbersAndPercentagesFollowTheirOwnReadings)
     }
 }
 
+TEST_F(OpenMeteo, ANumberTextWithAnythingAroundItIsMissing)
+{
+    const QJsonArray numbers{"21\n", "21\r\n", "\n21", "21 ", "21.5"};
+    const QJsonArray integers{"81\n", "+3\n", " 3", "3\t", "81"};
+    const auto weather = APIClient::readOpenMeteoWeather(
+        dailyAnswer(5, QJsonObject{{"temperature_2m_max", numbers},
+                                   {"relative_humidity_2m_mean", numbers},
+                                   {"weather_code", integers},
+                                   {"precipitation_probability_max", integers}}));
+    ASSERT_TRUE(weather.has_value());
+    ASSERT_EQ(weather->daily.size(), 5);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(weather->daily[i].tmax, 0) << i;
+        EXPECT_EQ(weather->daily[i].humidity, std::nullopt) << i;
+        EXPECT_EQ(weather->daily[i].condition, u"clear"_s) << i;
+        EXPECT_EQ(weather->daily[i].precipPct, 0) << i;
+    }
+    EXPECT_EQ(weather->daily[4].tmax, 22);
+    EXPECT_EQ(weather->daily[4].humidity, 22);
+    EXPECT_EQ(weather->daily[4].condition, u"rain_showers"_s);
+    EXPECT_EQ(weather->daily[4].precipPct, 81);
+}
+
 TEST_F(OpenMeteo, AnAnswerWithoutTheForecastShapeGivesNothing)
 {
     const struct {

@@ -3,9 +3,9 @@
 #include "local/LocalHijri.h"
 #include "platform/Preferences.h"
 
-#include "support/ScopedEnvironment.h"
 #include "ServerFixture.h"
 #include "ServerQuery.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QJsonDocument>
 
@@ -148,6 +148,8 @@ TEST_F(HijriAuthorityTest, TheRequestNamesTheCivilDayAndThePlaceGiven)
         EXPECT_EQ(requests[0].method, "GET");
         EXPECT_EQ(requests[0].path, path);
         EXPECT_EQ(serverReadsItems(requests[0]), c.items);
+        EXPECT_FALSE(requests[0].header("Cache-Control").has_value());
+        EXPECT_FALSE(requests[0].header("Pragma").has_value());
     }
 }
 

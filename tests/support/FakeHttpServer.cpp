@@ -95,7 +95,8 @@ struct FakeHttpServer::Impl {
     bool waitIn(QSet<quint64> &waiting);
     // Waits out a pause between pieces; false when the server stops first.
     bool pause(std::chrono::milliseconds duration);
-    void sendInPieces(httplib::Response &res, const Answer &answer);
+    void sendInPieces(httplib::Response &res, const Answer &answer,
+                      std::optional<size_t> announced);
 };
 
 FakeHttpServer::Answer FakeHttpServer::Answer::json(QByteArray body, int status)
@@ -189,25 +190,41 @@ bool FakeHttpServer::Impl::pause(std::chrono::milliseconds duration)
     return !stopping;
 }
 
-void FakeHttpServer::Impl::sendInPieces(httplib::Response &res, const Answer &answer)
+void FakeHttpServer::Impl::sendInPieces(httplib::Response &res, const Answer &answer,
+                                        std::optional<size_t> announced)
 {
+    // Sends the next piece; at the end of the body, done() for an answer of
+    // unknown length, else (an announced length longer than the body) a
+    // wait until the server stops.
+    auto next
+        = [this, body = answer.body, piece = answer.pieceBytes, wait = answer.pause,
+           offset = qsizetype(0), known = announced.has_value()](httplib::DataSink &sink) mutable {
+              if (offset >= body.size()) {
+                  if (known) {
+                      pause(std::chrono::hours(1));
+                      return false;
+                  }
+                  sink.done();
+                  return true;
+              }
+              if (offset > 0 && !pause(wait))
+                  return false;
+              const qsizetype length = std::min(piece, body.size() - offset);
+              if (!sink.write(body.constData() + offset, size_t(length)))
+                  return false;
+              offset += length;
+              piecesBytes += length;
+              return true;
+          };
     const std::string type = res.get_header_value("Content-Type");
-    res.set_chunked_content_provider(
-        type, [this, body = answer.body, piece = answer.pieceBytes, wait = answer.pause,
-               offset = qsizetype(0)](size_t, httplib::DataSink &sink) mutable {
-            if (offset >= body.size()) {
-                sink.done();
-                return true;
-            }
-            if (offset > 0 && !pause(wait))
-                return false;
-            const qsizetype length = std::min(piece, body.size() - offset);
-            if (!sink.write(body.constData() + offset, size_t(length)))
-                return false;
-            offset += length;
-            piecesBytes += length;
-            return true;
-        });
+    if (announced) {
+        res.set_content_provider(
+            *announced, type,
+            [next](size_t, size_t, httplib::DataSink &sink) mutable { return next(sink); });
+    } else {
+        res.set_chunked_content_provider(
+            type, [next](size_t, httplib::DataSink &sink) mutable { return next(sink); });
+    }
 }
 
 void FakeHttpServer::Impl::handle(const httplib::Request &req, httplib::Response &res)
@@ -247,15 +264,19 @@ void FakeHttpServer::Impl::handle(const httplib::Request &req, httplib::Response
     res.status = answer->status;
     const bool withBody = !answer->body.isEmpty() && !(isHead && ownHeadAnswer);
     const bool inPieces = withBody && answer->pieceBytes > 0;
+    std::optional<size_t> announced;
     for (const auto &[name, value] : answer->headers) {
-        // The server sets the true length of a body it sends (none for one
-        // sent in pieces), unless a test scripts a false one.
-        if (withBody && QByteArrayView(name).compare("Content-Length", Qt::CaseInsensitive) == 0)
+        // The server sets the true length of a body it sends whole. One sent
+        // in pieces has no length, unless the test announces one.
+        if (withBody && QByteArrayView(name).compare("Content-Length", Qt::CaseInsensitive) == 0) {
+            if (inPieces)
+                announced = size_t(value.toULongLong());
             continue;
+        }
         res.set_header(toStd(name), toStd(value));
     }
     if (inPieces) {
-        sendInPieces(res, *answer);
+        sendInPieces(res, *answer, announced);
         return;
     }
     if (withBody) {

@@ -47,9 +47,12 @@ public:
         Answer &never();
         // The answer waits until release() (or goes unanswered when the server stops).
         Answer &whenReleased();
-        // The body goes out in 64 KiB pieces with no length announced.
+        // The body goes out in 64 KiB pieces with no length announced (a
+        // Content-Length given with with() is announced as it stands, and a
+        // body shorter than that is left unfinished).
         Answer &streamed();
-        // The body goes out one byte at a time, `pause` apart.
+        // The body goes out one byte at a time, `pause` apart, announced as
+        // for streamed().
         Answer &trickled(std::chrono::milliseconds pause);
     };
 

@@ -25,6 +25,8 @@ constexpr auto requestTimeout = 60s;
 constexpr double metresPerDegree = 111320;
 constexpr double earthRadiusMetres = 6371000;
 const QString pictureSize = u"600x400"_s;
+const QString streetViewPicturePath = u"/maps/api/streetview"_s;
+const QString mapPicturePath = u"/maps/api/staticmap"_s;
 
 // ---- Reading a generic JSON answer: a value counts only in its own kind.
 
@@ -184,6 +186,11 @@ double radians(double degrees)
 double degrees(double radians)
 {
     return radians * 180 / std::numbers::pi;
+}
+
+int defaultPort(const QUrl &url)
+{
+    return url.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0 ? 443 : 80;
 }
 
 } // namespace
@@ -469,21 +476,43 @@ QCoro::Task<QiblaImages> GoogleMapsClient::qiblaImages(double lat, double lon, d
     images.streetviewAvailable = available;
 
     // Without a key a picture address could only fetch an error picture.
-    const std::optional<QString> key = apiKey();
     const QString location = coordinateText(lat, lon);
-    if (!key || location.isEmpty())
+    if (!apiKey() || location.isEmpty())
         co_return images;
 
-    QString streetView = u"/maps/api/streetview?size="_s + pictureSize + u"&location="_s + location
-                         + u"&heading="_s + QString::asprintf("%.1f", sight.heading)
-                         + u"&pitch=0&fov=60&source=outdoor&key="_s + encoded(*key);
+    QString streetView = streetViewPicturePath + u"?size="_s + pictureSize + u"&location="_s
+                         + location + u"&heading="_s + QString::asprintf("%.1f", sight.heading)
+                         + u"&pitch=0&fov=60&source=outdoor"_s;
     if (sight.panoId && !sight.panoId->isEmpty())
         streetView += u"&pano="_s + encoded(*sight.panoId);
-    const QString map = u"/maps/api/staticmap?size="_s + pictureSize + u"&zoom=18&center="_s
-                        + location + u"&maptype=roadmap&key="_s + encoded(*key);
+    const QString map = mapPicturePath + u"?size="_s + pictureSize + u"&zoom=18&center="_s
+                        + location + u"&maptype=roadmap"_s;
 
     const QUrl host = Endpoints::googleMaps();
     images.streetviewUrl = Endpoints::resolve(host, streetView).toString(QUrl::FullyEncoded);
     images.mapUrl = Endpoints::resolve(host, map).toString(QUrl::FullyEncoded);
     co_return images;
+}
+
+QUrl GoogleMapsClient::fetchablePictureUrl(const QString &stored)
+{
+    const std::optional<QString> key = apiKey();
+    const QString address = QiblaImages::withoutKey(stored);
+    const QUrl url(address, QUrl::StrictMode);
+    if (!key || !Http::isSendable(url))
+        return {};
+    // The key goes only where the maps service's own pictures are.
+    const QUrl service = Endpoints::googleMaps();
+    const QString path = url.path();
+    const bool samePlace = url.scheme().compare(service.scheme(), Qt::CaseInsensitive) == 0
+                           && url.host().compare(service.host(), Qt::CaseInsensitive) == 0
+                           && url.port(defaultPort(url)) == service.port(defaultPort(service));
+    const QUrl picturePaths[] = {Endpoints::resolve(service, streetViewPicturePath),
+                                 Endpoints::resolve(service, mapPicturePath)};
+    const bool isPicture = std::any_of(std::begin(picturePaths), std::end(picturePaths),
+                                       [&](const QUrl &picture) { return picture.path() == path; });
+    if (!samePlace || !isPicture)
+        return {};
+    return QUrl(address + (url.hasQuery() ? u'&' : u'?') + u"key="_s + encoded(*key),
+                QUrl::StrictMode);
 }

@@ -128,7 +128,8 @@ TEST_F(LocalBundleBuilderTest, NewYorkBundleHasEverySection)
     EXPECT_NEAR(bundle.qibla.bearing, 58.5, 0.2);
     EXPECT_EQ(bundle.qibla.compass, "ENE");
     ASSERT_TRUE(bundle.qibla.images);
-    EXPECT_TRUE(bundle.qibla.images->streetviewUrl.contains("key=test-key"));
+    EXPECT_TRUE(bundle.qibla.images->streetviewUrl.contains("/maps/api/streetview?"));
+    EXPECT_FALSE(encoded->contains("test-key")) << "the maps key stays out of the bundle";
 
     EXPECT_EQ(bundle.date.hijri.year, 1447);
     EXPECT_EQ(bundle.date.hijri.month, 9);

@@ -1,5 +1,6 @@
 #include "network/GoogleMapsClient.h"
 
+#include "model/PhysicalRange.h"
 #include "model/TextScan.h"
 #include "network/Endpoints.h"
 #include "network/Http.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr auto requestTimeout = 60s;
 constexpr double metresPerDegree = 111320;
 constexpr double earthRadiusMetres = 6371000;
+constexpr int placeNameLimit = 200;
 const QString pictureSize = u"600x400"_s;
 const QString streetViewPicturePath = u"/maps/api/streetview"_s;
 const QString mapPicturePath = u"/maps/api/staticmap"_s;
@@ -85,13 +87,20 @@ QString textOrEmpty(const QJsonObject &object, const QString &key)
     return text(object, key).value_or(QString());
 }
 
+// A point off the globe is no point.
 std::optional<std::pair<double, double>> latLng(const QJsonObject &location)
 {
-    const auto lat = number(location, u"lat"_s);
-    const auto lng = number(location, u"lng"_s);
+    const auto lat = PhysicalRange::within(number(location, u"lat"_s), PhysicalRange::latitude);
+    const auto lng = PhysicalRange::within(number(location, u"lng"_s), PhysicalRange::longitude);
     if (!lat || !lng)
         return std::nullopt;
     return std::pair(*lat, *lng);
+}
+
+// The name of a place, cut to a length fit to show.
+QString placeName(const QJsonObject &component)
+{
+    return TextScan::firstCharacters(textOrEmpty(component, u"long_name"_s), placeNameLimit);
 }
 
 // A zone's name as the zone database writes it ("America/New_York",
@@ -348,9 +357,9 @@ QCoro::Task<GoogleMapsClient::ReverseGeocode> GoogleMapsClient::reverseGeocode(d
     for (const QJsonObject &component : *components) {
         const QStringList kinds = types(component);
         if (kinds.contains(u"locality"_s))
-            place.city = textOrEmpty(component, u"long_name"_s);
+            place.city = placeName(component);
         if (kinds.contains(u"administrative_area_level_1"_s)) {
-            place.admin1 = textOrEmpty(component, u"long_name"_s);
+            place.admin1 = placeName(component);
             // A place outside any town is named after its region.
             if (!place.city || place.city->isEmpty())
                 place.city = place.admin1;
@@ -392,8 +401,11 @@ QCoro::Task<double> GoogleMapsClient::timezoneOffsetHours(double lat, double lon
         }
         const auto raw = number(*reply, u"rawOffset"_s);
         const auto dst = number(*reply, u"dstOffset"_s);
-        if (raw && dst)
-            co_return *raw / 3600 + *dst / 3600;
+        if (raw && dst) {
+            if (const auto hours
+                = PhysicalRange::within(*raw / 3600 + *dst / 3600, PhysicalRange::utcOffsetHours))
+                co_return *hours;
+        }
     }
     co_return fallbackOffsetHours(lat, lon, at);
 }

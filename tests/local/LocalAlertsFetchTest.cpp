@@ -296,6 +296,20 @@ TEST_F(LocalAlertsFetch, BothServicesAreAskedBeforeEitherAnswers)
                            u"Tornado Warning"_s, u"(none)"_s, u"M4.8 Earthquake"_s}));
 }
 
+TEST_F(LocalAlertsFetch, AQuakeOffTheScaleLeavesTheListStorable)
+{
+    // A magnitude of 1e308 once made an alert whose list could not be
+    // written, so both services were asked again at every build.
+    server.onGet(nwsPath, fixture("local/nws_empty.json"));
+    server.onGet(usgsPath, Answer::json(quakes({{u"10 km N of Houston, Texas"_s, 1e308},
+                                                {u"12 km N of Houston, Texas"_s, 4.8}})));
+    EXPECT_EQ(events(fetch("us", nullptr, "city")), QStringList{u"M4.8 Earthquake"_s});
+    EXPECT_TRUE(cached(u"alerts.city.29.760,-95.370"_s).has_value());
+    server.clearLog();
+    fetch("us", nullptr, "city");
+    EXPECT_EQ(requestCount(), 0);
+}
+
 TEST_F(LocalAlertsFetch, NothingInAnAnswerChoosesAKeyAPathOrARequest)
 {
     // Houston lies in the Mexican box too, so each place names its state.

@@ -310,6 +310,10 @@ TEST_F(MapsTest, PlaceDetailsWithoutUsableCoordinatesAreNotFound)
         {"no geometry", jsonWith(real, u"result.geometry"_s, removed)},
         {"a latitude as text", jsonWith(real, u"result.geometry.location.lat"_s, u"53.79"_s)},
         {"a null longitude", jsonWith(real, u"result.geometry.location.lng"_s, QJsonValue::Null)},
+        {"a latitude beyond the pole", jsonWith(real, u"result.geometry.location.lat"_s, 90.5)},
+        {"a latitude of 1e308", jsonWith(real, u"result.geometry.location.lat"_s, 1e308)},
+        {"a longitude of 302", jsonWith(real, u"result.geometry.location.lng"_s, 302.0)},
+        {"a longitude of -180.5", jsonWith(real, u"result.geometry.location.lng"_s, -180.5)},
         {"an HTML page", Fixtures::read(u"network/error_page.html"_s)},
     };
     for (const auto &c : cases) {
@@ -376,6 +380,8 @@ TEST_F(MapsTest, GeocodingWithoutAFirstMatchIsNotFound)
         {"a first match without geometry", jsonWith(real, u"results.0.geometry"_s, removed)},
         {"a first match with a text latitude",
          jsonWith(real, u"results.0.geometry.location.lat"_s, u"37.42"_s)},
+        {"a first match at longitude 302",
+         jsonWith(real, u"results.0.geometry.location.lng"_s, 302.0)},
         {"results holding text", jsonWith(real, u"results.1"_s, u"more"_s)},
     };
     for (const auto &c : cases) {
@@ -415,6 +421,14 @@ TEST_F(MapsTest, ReverseGeocodingOutsideATownNamesTheRegion)
          {}},
         {"nothing found", fixture(u"zero_results.json"_s), {}},
         {"the key is refused", fixture(u"request_denied.json"_s), {}},
+        // A name is cut to a length fit to show, at a whole character.
+        {"names too long to show",
+         jsonWith(jsonWith(real, u"results.0.address_components.2.long_name"_s,
+                           QString(199, u'x') + u"e\u0301tail"_s),
+                  u"results.0.address_components.3.long_name"_s, QString(100'000, u'y')),
+         {.city = QString(199, u'x') + u"e\u0301"_s,
+          .country = u"SA"_s,
+          .admin1 = QString(200, u'y')}},
     };
     for (const auto &c : cases) {
         server.onGet(geocodePath, Answer::json(c.body));
@@ -470,6 +484,12 @@ TEST_F(MapsTest, WithoutAKnownZoneTheRawAndDaylightOffsetsAreAdded)
         double hours;
     } cases[] = {
         {"an unknown zone", unknownZone, -4.0},
+        // Offsets beyond any zone's are no offsets (the daylight one is an hour).
+        {"offsets adding up to 30 hours", jsonWith(unknownZone, u"rawOffset"_s, 29 * 3600), 3.0},
+        {"a raw offset of 1e308 seconds", jsonWith(unknownZone, u"rawOffset"_s, 1e308), 3.0},
+        {"offsets adding up to -14.5 hours", jsonWith(unknownZone, u"rawOffset"_s, -15.5 * 3600),
+         3.0},
+        {"offsets adding up to 14 hours", jsonWith(unknownZone, u"rawOffset"_s, 13 * 3600), 14.0},
         {"no zone, a half-hour offset",
          jsonWith(jsonWith(jsonWith(real, u"timeZoneId"_s, removed), u"rawOffset"_s, 19800),
                   u"dstOffset"_s, 0),
@@ -577,11 +597,18 @@ TEST_F(MapsTest, TheStreetViewCameraNeedsStatusOKAndAPosition)
         {"no results", fixture(u"zero_results.json"_s), std::nullopt},
         {"no position", jsonWith(real, u"location"_s, removed), std::nullopt},
         {"a text longitude", jsonWith(real, u"location.lng"_s, u"39.826"_s), std::nullopt},
+        {"a latitude of 1e308", jsonWith(real, u"location.lat"_s, 1e308), std::nullopt},
+        {"a longitude of 302", jsonWith(real, u"location.lng"_s, 302.0), std::nullopt},
     };
     for (const auto &c : cases) {
         server.onGet(metadataPath, Answer::json(c.body));
         EXPECT_EQ(run(GoogleMapsClient::streetViewCamera(21.4225, 39.8262)), c.camera) << c.name;
     }
+
+    server.onGet(metadataPath, Answer::json(jsonWith(real, u"location.lat"_s, 1e308)));
+    const QiblaImages images = run(GoogleMapsClient::qiblaImages(21.4225, 39.8262, 39.4, true));
+    EXPECT_TRUE(images.streetviewUrl.contains(u"&heading=39.4&"_s))
+        << "a camera off the globe leaves the bearing: " << images.streetviewUrl.toStdString();
 }
 
 TEST(QiblaTarget, LiesAtLeastThirtyMetresOutAndTwentyBeyondTheCamera)

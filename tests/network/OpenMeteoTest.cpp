@@ -278,6 +278,36 @@ TEST_F(OpenMeteo, ANumberTextWithAnythingAroundItIsMissing)
     EXPECT_EQ(weather->daily[4].precipPct, 81);
 }
 
+TEST_F(OpenMeteo, PercentagesBeyondZeroToAHundredAreMissing)
+{
+    const auto weather = APIClient::readOpenMeteoWeather(dailyAnswer(
+        5, QJsonObject{{"precipitation_probability_max", QJsonArray{1424, -1, 100, 0, 55}},
+                       {"relative_humidity_2m_mean", QJsonArray{100.4, -0.5, 100, 0, 1e308}}}));
+    ASSERT_TRUE(weather.has_value());
+    ASSERT_EQ(weather->daily.size(), 5);
+    const std::optional<qint64> precipitation[] = {0, 0, 100, 0, 55};
+    const std::optional<qint64> humidity[] = {std::nullopt, std::nullopt, 100, 0, std::nullopt};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(weather->daily[i].precipPct, precipitation[i]) << i;
+        EXPECT_EQ(weather->daily[i].humidity, humidity[i]) << i;
+    }
+
+    const struct {
+        QJsonValue humidity;
+        qint64 expected;
+    } current[] = {{1424, 0}, {-3, 0}, {100, 100}, {0, 0}, {64.9, 64}};
+    for (const auto &c : current) {
+        const QByteArray body
+            = QJsonDocument(
+                  QJsonObject{{"current", QJsonObject{{"relative_humidity_2m", c.humidity}}},
+                              {"daily", QJsonObject{{"time", QJsonArray{}}}}})
+                  .toJson();
+        const auto now = APIClient::readOpenMeteoWeather(body);
+        ASSERT_TRUE(now.has_value());
+        EXPECT_EQ(now->current.humidity, c.expected) << c.humidity.toDouble();
+    }
+}
+
 TEST_F(OpenMeteo, AnAnswerWithoutTheForecastShapeGivesNothing)
 {
     const struct {

@@ -93,6 +93,9 @@ struct FakeHttpServer::Impl {
     std::optional<Answer> answerFor(const QByteArray &method, const QString &path) const;
     // Waits until the request leaves `waiting`; false when the server stops first.
     bool waitIn(QSet<quint64> &waiting);
+    qsizetype countIn(const QSet<quint64> &waiting) const;
+    // Every request waiting there goes on.
+    void letGo(QSet<quint64> &waiting);
     // Waits out a pause between pieces; false when the server stops first.
     bool pause(std::chrono::milliseconds duration);
     void sendInPieces(httplib::Response &res, const Answer &answer,
@@ -180,6 +183,21 @@ bool FakeHttpServer::Impl::waitIn(QSet<quint64> &waiting)
     waitCondition.wait(lock, [&] { return stopping || !waiting.contains(id); });
     waiting.remove(id);
     return !stopping;
+}
+
+qsizetype FakeHttpServer::Impl::countIn(const QSet<quint64> &waiting) const
+{
+    const std::lock_guard lock(waitMutex);
+    return waiting.size();
+}
+
+void FakeHttpServer::Impl::letGo(QSet<quint64> &waiting)
+{
+    {
+        const std::lock_guard lock(waitMutex);
+        waiting.clear();
+    }
+    waitCondition.notify_all();
 }
 
 bool FakeHttpServer::Impl::pause(std::chrono::milliseconds duration)
@@ -396,32 +414,22 @@ void FakeHttpServer::stop()
 
 qsizetype FakeHttpServer::unansweredNow() const
 {
-    const std::lock_guard lock(d->waitMutex);
-    return d->unanswered.size();
+    return d->countIn(d->unanswered);
 }
 
 void FakeHttpServer::abandonUnanswered()
 {
-    {
-        const std::lock_guard lock(d->waitMutex);
-        d->unanswered.clear();
-    }
-    d->waitCondition.notify_all();
+    d->letGo(d->unanswered);
 }
 
 qsizetype FakeHttpServer::waitingForRelease() const
 {
-    const std::lock_guard lock(d->waitMutex);
-    return d->awaitingRelease.size();
+    return d->countIn(d->awaitingRelease);
 }
 
 void FakeHttpServer::release()
 {
-    {
-        const std::lock_guard lock(d->waitMutex);
-        d->awaitingRelease.clear();
-    }
-    d->waitCondition.notify_all();
+    d->letGo(d->awaitingRelease);
 }
 
 qint64 FakeHttpServer::bytesSentInPieces() const

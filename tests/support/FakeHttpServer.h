@@ -20,8 +20,9 @@
 // given: without a Content-Length it is sent with none at all, and without a
 // Content-Type with an empty one.
 //
-// Nothing here waits for a set time: an answer that should come late comes
-// never (the client's own time-out ends it), or when the test releases it.
+// No answer is merely late, which a busy machine could make on time: an
+// answer that should come late comes never (the client's own time-out ends
+// it), or when the test releases it.
 class FakeHttpServer
 {
 public:

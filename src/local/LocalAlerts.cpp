@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -441,22 +440,6 @@ double haversineKm(double lat1, double lon1, double lat2, double lon2)
         = std::sin(halfDPhi) * std::sin(halfDPhi)
           + std::cos(phi1) * std::cos(phi2) * std::sin(halfDLambda) * std::sin(halfDLambda);
     return 12742.0 * std::asin(std::min(std::sqrt(a), 1.0));
-}
-
-QString firstCharacters(const QString &text, int count)
-{
-    if (count <= 0)
-        return {};
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    int seen = 0;
-    qsizetype cut = -1;
-    while ((cut = graphemes.toNextBoundary()) != -1) {
-        if (cut > 0 && ++seen == count)
-            break;
-    }
-    if (seen < count || cut < 0)
-        return text;
-    return text.left(cut);
 }
 
 std::optional<QList<QJsonObject>> featureObjects(const QByteArray &body)

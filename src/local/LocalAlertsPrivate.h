@@ -81,8 +81,10 @@ bool sameAdmin1(const std::optional<QString> &admin1, const QString &countryCode
 // Great-circle distance in km on a sphere of radius 6371 km.
 double haversineKm(double lat1, double lon1, double lat2, double lon2);
 
-// The first `count` characters as a reader sees them (no accent or emoji cut in two).
-QString firstCharacters(const QString &text, int count);
+// Outside texts are kept to these lengths, in characters.
+inline constexpr int headlineLimit = 200;
+inline constexpr int placeLimit = 400;
+inline constexpr int descriptionLimit = 400;
 
 // --- Earthquakes (USGS) -----------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "local/LocalAlertsPrivate.h"
 
+#include "model/PhysicalRange.h"
+#include "model/TextScan.h"
 #include "network/Endpoints.h"
 #include "network/Http.h"
 #include "network/QueryText.h"
@@ -21,7 +23,8 @@ namespace {
 constexpr auto earthquakeTimeout = 60s;
 constexpr qint64 lookBackSeconds = 48 * 3600;
 
-// GeoJSON order: longitude first, then latitude (then depth, unused).
+// GeoJSON order: longitude first, then latitude (then depth, unused). A
+// coordinate off the globe is missing.
 void readCoordinates(const QJsonObject &feature, std::optional<double> &qlat,
                      std::optional<double> &qlon)
 {
@@ -34,9 +37,9 @@ void readCoordinates(const QJsonObject &feature, std::optional<double> &qlat,
             return;
     }
     if (!numbers.isEmpty())
-        qlon = numbers[0].toDouble();
+        qlon = PhysicalRange::within(numbers[0].toDouble(), PhysicalRange::longitude);
     if (numbers.size() >= 2)
-        qlat = numbers[1].toDouble();
+        qlat = PhysicalRange::within(numbers[1].toDouble(), PhysicalRange::latitude);
 }
 
 bool passesScope(const QString &scope, const QString &cc, const std::optional<QString> &admin1,
@@ -116,12 +119,18 @@ QList<Alert> earthquakeAlerts(const QList<QJsonObject> &features, double lat, do
         readCoordinates(feature, qlat, qlon);
 
         const QJsonValue magValue = props.value("mag"_L1);
-        if (!magValue.isDouble())
+        const std::optional<double> magnitude
+            = magValue.isDouble()
+                  ? PhysicalRange::within(magValue.toDouble(), PhysicalRange::earthquakeMagnitude)
+                  : std::nullopt;
+        if (!magnitude)
             continue;
-        const double m = magValue.toDouble();
+        const double m = *magnitude;
         const QJsonValue placeValue = props.value("place"_L1);
         const std::optional<QString> place
-            = placeValue.isString() ? std::optional(placeValue.toString()) : std::nullopt;
+            = placeValue.isString()
+                  ? std::optional(TextScan::firstCharacters(placeValue.toString(), placeLimit))
+                  : std::nullopt;
 
         std::optional<double> distance;
         if (qlat && qlon)
@@ -135,7 +144,9 @@ QList<Alert> earthquakeAlerts(const QList<QJsonObject> &features, double lat, do
         alert.type = u"earthquake"_s;
         alert.event = QString::asprintf("M%.1f Earthquake", m);
         alert.severity = m >= 6.0 ? u"Extreme"_s : m >= 4.5 ? u"Severe"_s : u"Minor"_s;
-        alert.headline = QString::asprintf("M%.1f", m) + u" \u2014 "_s + place.value_or(QString());
+        alert.headline = TextScan::firstCharacters(QString::asprintf("M%.1f", m) + u" \u2014 "_s
+                                                       + place.value_or(QString()),
+                                                   headlineLimit);
         QString description = QString::asprintf("Magnitude %.1f earthquake", m);
         if (distance) // the text cuts the distance, the field rounds it
             description += u' ' + QString::number(qint64(std::trunc(*distance))) + u" km away"_s;

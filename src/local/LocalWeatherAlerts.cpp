@@ -1,5 +1,6 @@
 #include "local/LocalAlertsPrivate.h"
 
+#include "model/TextScan.h"
 #include "network/Endpoints.h"
 #include "network/Http.h"
 #include "network/QueryText.h"
@@ -17,12 +18,18 @@ namespace LocalAlerts {
 namespace {
 
 constexpr auto weatherAlertTimeout = 8s;
-constexpr int descriptionLimit = 400;
 
 std::optional<QString> text(const QJsonObject &props, QLatin1StringView key)
 {
     const QJsonValue value = props.value(key);
     return value.isString() ? std::optional(value.toString()) : std::nullopt;
+}
+
+// A text of the answer cut to `limit` characters.
+std::optional<QString> text(const QJsonObject &props, QLatin1StringView key, int limit)
+{
+    const std::optional<QString> whole = text(props, key);
+    return whole ? std::optional(TextScan::firstCharacters(*whole, limit)) : std::nullopt;
 }
 
 // Each state code as a whole word: "ok" in "tulsa, ok" but not in "okay".
@@ -103,12 +110,11 @@ QList<Alert> nwsAlerts(const QList<QJsonObject> &features)
         const QJsonObject props = feature.value("properties"_L1).toObject();
         Alert alert;
         alert.type = u"weather"_s;
-        alert.event = text(props, "event"_L1);
+        alert.event = text(props, "event"_L1, headlineLimit);
         alert.severity = text(props, "severity"_L1);
-        alert.headline = text(props, "headline"_L1);
-        if (const std::optional<QString> description = text(props, "description"_L1))
-            alert.description = firstCharacters(*description, descriptionLimit);
-        alert.place = text(props, "areaDesc"_L1);
+        alert.headline = text(props, "headline"_L1, headlineLimit);
+        alert.description = text(props, "description"_L1, descriptionLimit);
+        alert.place = text(props, "areaDesc"_L1, placeLimit);
         alert.time = text(props, "onset"_L1);
         alert.url = text(props, "@id"_L1);
         // The service's own capitalisation: "severe" is not one of its levels.
@@ -237,11 +243,12 @@ QList<Alert> environmentCanadaAlerts(const QList<QJsonObject> &features,
 
         Alert alert;
         alert.type = u"weather"_s;
-        alert.event = name;
+        alert.event = TextScan::firstCharacters(name, headlineLimit);
         alert.severity = environmentCanadaSeverity().value(kind, u"Moderate"_s);
-        alert.headline = area.isEmpty() ? name : name + u" \u2014 "_s + area;
-        alert.description = firstCharacters(description, descriptionLimit);
-        alert.place = area;
+        alert.headline = TextScan::firstCharacters(
+            area.isEmpty() ? name : name + u" \u2014 "_s + area, headlineLimit);
+        alert.description = TextScan::firstCharacters(description, descriptionLimit);
+        alert.place = TextScan::firstCharacters(area, placeLimit);
         alert.time = text(props, "validity_datetime"_L1);
         alert.emergency = kind == u"warning";
         alerts.append(alert);

@@ -79,12 +79,18 @@ struct MethodInfo {
     SORVANE_JSON_RECORD(MethodInfo)
 };
 
+// The picture addresses are kept without the maps key: it is added only when
+// a picture is fetched, so it never reaches a stored bundle or a log.
 struct QiblaImages {
     double bearing = 0;
     QString streetviewUrl;
     QString mapUrl;
     std::optional<bool> streetviewAvailable;
     std::optional<QString> unavailableUrl;
+
+    // The address with every query item named "key" left out, the rest as it stands.
+    static QString withoutKey(const QString &address);
+    void jsonTidy();
 
     static constexpr auto jsonFields()
     {

@@ -11,7 +11,9 @@
 // - unknown keys are ignored;
 // - any failure fails the whole value: there is no partial result;
 // - an integer field takes only whole numbers that fit 64 bits: 5.5 fails;
-// - a non-finite double cannot be written and fails the whole encoding.
+// - a non-finite double cannot be written and fails the whole encoding;
+// - a record with a `jsonTidy()` member is tidied by it after reading and
+//   before writing, so what it must never hold is neither kept nor stored.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,6 +60,12 @@ template<typename T>
 concept Record = requires
 {
     T::jsonFields();
+};
+
+template<typename T>
+concept Tidied = requires(T &record)
+{
+    record.jsonTidy();
 };
 
 template<typename T>
@@ -257,9 +265,23 @@ struct Codec<R> {
             R::jsonFields());
         if (!ok)
             return std::nullopt;
+        if constexpr (Tidied<R>)
+            record.jsonTidy();
         return record;
     }
     static QJsonValue encode(const R &record, bool &ok)
+    {
+        if constexpr (Tidied<R>) {
+            R tidied = record;
+            tidied.jsonTidy();
+            return writeFields(tidied, ok);
+        } else {
+            return writeFields(record, ok);
+        }
+    }
+
+private:
+    static QJsonObject writeFields(const R &record, bool &ok)
     {
         QJsonObject object;
         std::apply([&](const auto &...fields) { (detail::write(object, record, fields, ok), ...); },

@@ -38,4 +38,20 @@ qsizetype characterCount(const QString &text)
     return count;
 }
 
+QString firstCharacters(const QString &text, int count)
+{
+    if (count <= 0)
+        return {};
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    qsizetype cut = -1;
+    while ((cut = graphemes.toNextBoundary()) != -1) {
+        if (cut > 0 && ++seen == count)
+            break;
+    }
+    if (seen < count || cut < 0)
+        return text;
+    return text.left(cut);
+}
+
 } // namespace TextScan

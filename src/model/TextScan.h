@@ -10,5 +10,8 @@ namespace TextScan {
 bool beginsWithDigit(const QString &text);
 bool containsDigit(const QString &text);
 qsizetype characterCount(const QString &text);
+// The first `count` characters (no accent or emoji cut in two); outside text
+// is cut to a length fit to show and store with it.
+QString firstCharacters(const QString &text, int count);
 
 } // namespace TextScan

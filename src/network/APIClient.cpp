@@ -87,8 +87,7 @@ QString APIClient::logoSlotPath(qint64 slot)
 
 QCoro::Task<std::optional<ThemeConfig>> APIClient::fetchTheme()
 {
-    const Http::Response response = co_await Http::get(serverUrl(u"/v1/theme"_s), themeTimeout,
-                                                       QNetworkRequest::AlwaysNetwork);
+    const Http::Response response = co_await Http::get(serverUrl(u"/v1/theme"_s), themeTimeout);
     if (response.isOk()) {
         if (auto theme = Json::decode<ThemeConfig>(response.body))
             co_return theme;
@@ -98,8 +97,7 @@ QCoro::Task<std::optional<ThemeConfig>> APIClient::fetchTheme()
 
 QCoro::Task<std::optional<ThemeConfig>> APIClient::fetchThemeViaBundle()
 {
-    const Http::Response response
-        = co_await Http::get(sampleBundleUrl(), bundleTimeout, QNetworkRequest::AlwaysNetwork);
+    const Http::Response response = co_await Http::get(sampleBundleUrl(), bundleTimeout);
     if (!response.isOk())
         co_return std::nullopt;
     const auto bundle = Json::decode<ClockBundle>(response.body);

@@ -34,7 +34,7 @@ public:
 
     // The server's copy of the fixed address kept under the clock identifier.
     // Whatever the status, an answer that decodes is the record: the server
-    // says "not found" with one.
+    // says "not found" with one. A coordinate or offset off the globe is missing.
     static QCoro::Task<std::optional<ClockAddressInfo>>
     fetchClockAddress(QString clockId, std::optional<QString> deviceId);
     // "/v1/clock_address" with "clock_id" as given and "device_id" trimmed,

@@ -3,6 +3,7 @@
 
 #include "network/APIClient.h"
 
+#include "model/PhysicalRange.h"
 #include "model/TextScan.h"
 #include "network/Http.h"
 #include "network/QueryText.h"
@@ -36,7 +37,14 @@ APIClient::fetchClockAddress(QString clockId, std::optional<QString> deviceId)
     const Http::Response response = co_await Http::get(url, clockAddressTimeout);
     if (!response.isHttp())
         co_return std::nullopt;
-    co_return Json::decode<ClockAddressInfo>(response.body);
+    std::optional<ClockAddressInfo> info = Json::decode<ClockAddressInfo>(response.body);
+    if (info) {
+        info->lat = PhysicalRange::within(info->lat, PhysicalRange::latitude);
+        info->lon = PhysicalRange::within(info->lon, PhysicalRange::longitude);
+        info->tzOffsetHours
+            = PhysicalRange::within(info->tzOffsetHours, PhysicalRange::utcOffsetHours);
+    }
+    co_return info;
 }
 
 QString APIClient::presenceCheckinCity(const QString &city)

@@ -1,5 +1,6 @@
 #include "network/APIClient.h"
 
+#include "model/PhysicalRange.h"
 #include "network/Endpoints.h"
 #include "network/Http.h"
 #include "network/QueryText.h"
@@ -88,11 +89,13 @@ qint64 scalarInteger(const QJsonValue &value)
     return whole(std::trunc(value.toDouble())).value_or(0);
 }
 
-// Patterns are per thread: forecasts are read on whichever thread fetched them.
+// Patterns are per thread: forecasts are read on whichever thread fetched
+// them. Each must match the whole text: "$" alone would let a final line
+// break through ("21\n").
 std::optional<double> decimalNumber(const QString &text)
 {
-    thread_local const QRegularExpression pattern(
-        u"^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"_s);
+    thread_local const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        u"[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?"_s));
     if (!pattern.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -102,7 +105,8 @@ std::optional<double> decimalNumber(const QString &text)
 
 std::optional<qint64> decimalInteger(const QString &text)
 {
-    thread_local const QRegularExpression pattern(u"^[+-]?[0-9]+$"_s);
+    thread_local const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(u"[+-]?[0-9]+"_s));
     if (!pattern.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -156,6 +160,27 @@ std::optional<qint64> roundedAt(const QList<std::optional<double>> &numbers, qsi
     if (i >= numbers.size() || !numbers[i])
         return std::nullopt;
     return roundedAwayFromZero(*numbers[i]);
+}
+
+// Percentages beyond 0-100 are missing: a missing number, or 0 where the
+// reading gives 0 for anything it cannot take.
+QList<std::optional<double>> percentages(QList<std::optional<double>> numbers)
+{
+    for (std::optional<double> &number : numbers)
+        number = PhysicalRange::within(number, PhysicalRange::percent);
+    return numbers;
+}
+
+qint64 percentOrZero(qint64 integer)
+{
+    return PhysicalRange::within(double(integer), PhysicalRange::percent) ? integer : 0;
+}
+
+QList<qint64> percentages(QList<qint64> integers)
+{
+    for (qint64 &integer : integers)
+        integer = percentOrZero(integer);
+    return integers;
 }
 
 } // namespace
@@ -213,9 +238,9 @@ std::optional<Weather> APIClient::readOpenMeteoWeather(const QByteArray &body)
     const QList<std::optional<double>> lows = numberList(daily.value("temperature_2m_min"_L1));
     const QList<std::optional<double>> winds = numberList(daily.value("wind_speed_10m_max"_L1));
     const QList<qint64> precipitation
-        = integerList(daily.value("precipitation_probability_max"_L1));
+        = percentages(integerList(daily.value("precipitation_probability_max"_L1)));
     const QList<std::optional<double>> humidities
-        = numberList(daily.value("relative_humidity_2m_mean"_L1));
+        = percentages(numberList(daily.value("relative_humidity_2m_mean"_L1)));
 
     Weather weather;
     weather.daily.reserve(times.size());
@@ -238,7 +263,8 @@ std::optional<Weather> APIClient::readOpenMeteoWeather(const QByteArray &body)
     };
     weather.current.temp = roundedScalar("temperature_2m"_L1);
     weather.current.feelsLike = roundedScalar("apparent_temperature"_L1);
-    weather.current.humidity = scalarInteger(current.value("relative_humidity_2m"_L1));
+    weather.current.humidity
+        = percentOrZero(scalarInteger(current.value("relative_humidity_2m"_L1)));
     weather.current.condition = conditionKey(scalarInteger(current.value("weather_code"_L1)));
     weather.current.wind = roundedScalar("wind_speed_10m"_L1);
     weather.current.windDir = scalarInteger(current.value("wind_direction_10m"_L1));

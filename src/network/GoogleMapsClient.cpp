@@ -1,5 +1,6 @@
 #include "network/GoogleMapsClient.h"
 
+#include "model/PhysicalRange.h"
 #include "model/TextScan.h"
 #include "network/Endpoints.h"
 #include "network/Http.h"
@@ -24,7 +25,10 @@ namespace {
 constexpr auto requestTimeout = 60s;
 constexpr double metresPerDegree = 111320;
 constexpr double earthRadiusMetres = 6371000;
+constexpr int placeNameLimit = 200;
 const QString pictureSize = u"600x400"_s;
+const QString streetViewPicturePath = u"/maps/api/streetview"_s;
+const QString mapPicturePath = u"/maps/api/staticmap"_s;
 
 // ---- Reading a generic JSON answer: a value counts only in its own kind.
 
@@ -83,13 +87,20 @@ QString textOrEmpty(const QJsonObject &object, const QString &key)
     return text(object, key).value_or(QString());
 }
 
+// A point off the globe is no point.
 std::optional<std::pair<double, double>> latLng(const QJsonObject &location)
 {
-    const auto lat = number(location, u"lat"_s);
-    const auto lng = number(location, u"lng"_s);
+    const auto lat = PhysicalRange::within(number(location, u"lat"_s), PhysicalRange::latitude);
+    const auto lng = PhysicalRange::within(number(location, u"lng"_s), PhysicalRange::longitude);
     if (!lat || !lng)
         return std::nullopt;
     return std::pair(*lat, *lng);
+}
+
+// The name of a place, cut to a length fit to show.
+QString placeName(const QJsonObject &component)
+{
+    return TextScan::firstCharacters(textOrEmpty(component, u"long_name"_s), placeNameLimit);
 }
 
 // A zone's name as the zone database writes it ("America/New_York",
@@ -184,6 +195,11 @@ double radians(double degrees)
 double degrees(double radians)
 {
     return radians * 180 / std::numbers::pi;
+}
+
+int defaultPort(const QUrl &url)
+{
+    return url.scheme().compare(u"https"_s, Qt::CaseInsensitive) == 0 ? 443 : 80;
 }
 
 } // namespace
@@ -341,9 +357,9 @@ QCoro::Task<GoogleMapsClient::ReverseGeocode> GoogleMapsClient::reverseGeocode(d
     for (const QJsonObject &component : *components) {
         const QStringList kinds = types(component);
         if (kinds.contains(u"locality"_s))
-            place.city = textOrEmpty(component, u"long_name"_s);
+            place.city = placeName(component);
         if (kinds.contains(u"administrative_area_level_1"_s)) {
-            place.admin1 = textOrEmpty(component, u"long_name"_s);
+            place.admin1 = placeName(component);
             // A place outside any town is named after its region.
             if (!place.city || place.city->isEmpty())
                 place.city = place.admin1;
@@ -385,8 +401,11 @@ QCoro::Task<double> GoogleMapsClient::timezoneOffsetHours(double lat, double lon
         }
         const auto raw = number(*reply, u"rawOffset"_s);
         const auto dst = number(*reply, u"dstOffset"_s);
-        if (raw && dst)
-            co_return *raw / 3600 + *dst / 3600;
+        if (raw && dst) {
+            if (const auto hours
+                = PhysicalRange::within(*raw / 3600 + *dst / 3600, PhysicalRange::utcOffsetHours))
+                co_return *hours;
+        }
     }
     co_return fallbackOffsetHours(lat, lon, at);
 }
@@ -469,21 +488,43 @@ QCoro::Task<QiblaImages> GoogleMapsClient::qiblaImages(double lat, double lon, d
     images.streetviewAvailable = available;
 
     // Without a key a picture address could only fetch an error picture.
-    const std::optional<QString> key = apiKey();
     const QString location = coordinateText(lat, lon);
-    if (!key || location.isEmpty())
+    if (!apiKey() || location.isEmpty())
         co_return images;
 
-    QString streetView = u"/maps/api/streetview?size="_s + pictureSize + u"&location="_s + location
-                         + u"&heading="_s + QString::asprintf("%.1f", sight.heading)
-                         + u"&pitch=0&fov=60&source=outdoor&key="_s + encoded(*key);
+    QString streetView = streetViewPicturePath + u"?size="_s + pictureSize + u"&location="_s
+                         + location + u"&heading="_s + QString::asprintf("%.1f", sight.heading)
+                         + u"&pitch=0&fov=60&source=outdoor"_s;
     if (sight.panoId && !sight.panoId->isEmpty())
         streetView += u"&pano="_s + encoded(*sight.panoId);
-    const QString map = u"/maps/api/staticmap?size="_s + pictureSize + u"&zoom=18&center="_s
-                        + location + u"&maptype=roadmap&key="_s + encoded(*key);
+    const QString map = mapPicturePath + u"?size="_s + pictureSize + u"&zoom=18&center="_s
+                        + location + u"&maptype=roadmap"_s;
 
     const QUrl host = Endpoints::googleMaps();
     images.streetviewUrl = Endpoints::resolve(host, streetView).toString(QUrl::FullyEncoded);
     images.mapUrl = Endpoints::resolve(host, map).toString(QUrl::FullyEncoded);
     co_return images;
+}
+
+QUrl GoogleMapsClient::fetchablePictureUrl(const QString &stored)
+{
+    const std::optional<QString> key = apiKey();
+    const QString address = QiblaImages::withoutKey(stored);
+    const QUrl url(address, QUrl::StrictMode);
+    if (!key || !Http::isSendable(url))
+        return {};
+    // The key goes only where the maps service's own pictures are.
+    const QUrl service = Endpoints::googleMaps();
+    const QString path = url.path();
+    const bool samePlace = url.scheme().compare(service.scheme(), Qt::CaseInsensitive) == 0
+                           && url.host().compare(service.host(), Qt::CaseInsensitive) == 0
+                           && url.port(defaultPort(url)) == service.port(defaultPort(service));
+    const QUrl picturePaths[] = {Endpoints::resolve(service, streetViewPicturePath),
+                                 Endpoints::resolve(service, mapPicturePath)};
+    const bool isPicture = std::any_of(std::begin(picturePaths), std::end(picturePaths),
+                                       [&](const QUrl &picture) { return picture.path() == path; });
+    if (!samePlace || !isPicture)
+        return {};
+    return QUrl(address + (url.hasQuery() ? u'&' : u'?') + u"key="_s + encoded(*key),
+                QUrl::StrictMode);
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <QCoro/QCoroTask>
 
@@ -27,7 +28,8 @@
 // environment variable SORVANE_GOOGLE_MAPS_KEY, else from the preference
 // "config.googleMapsApiKey"; without one no request is sent and every
 // operation gives its fall-back at once. The key travels only in the query
-// item "key" and is never logged.
+// item "key" and is never logged or stored: the Qibla picture addresses are
+// built without it and get it only from fetchablePictureUrl().
 class GoogleMapsClient
 {
 public:
@@ -86,10 +88,18 @@ public:
     // The heading that makes the nearest panorama look along the Qibla
     // direction from the place; the bearing itself without a panorama.
     static QCoro::Task<QiblaHeading> streetViewQiblaHeading(double lat, double lon, double bearing);
-    // The Street View and map picture addresses for the place; always a value.
+    // The Street View and map picture addresses for the place, without the
+    // key; always a value (with empty addresses when no key is set).
     // `available` is the caller's earlier streetViewAvailable answer.
     static QCoro::Task<QiblaImages> qiblaImages(double lat, double lon, double bearing,
                                                 bool available);
+    // The address a stored Qibla picture address is fetched from: the key in
+    // force now added (any key the address still held left out). Empty
+    // without a key, and for any address that is not one of the maps
+    // service's pictures, so the key goes nowhere else. Fetch it through
+    // Http, which prints nothing: a QML Image prints the address of a
+    // picture it fails to load.
+    static QUrl fetchablePictureUrl(const QString &stored);
 
     // "lat,lon", each number at its shortest exact length ("40.0,-3.5");
     // empty when either is not a number.

@@ -92,8 +92,7 @@ QCoro::Task<qint64> sync(std::optional<double> lat, std::optional<double> lon, Q
     const std::optional<QUrl> url = makeURL(lat, lon, date);
     if (!url)
         co_return storedOffset();
-    const Http::Response response
-        = co_await Http::get(*url, requestTimeout, QNetworkRequest::AlwaysNetwork);
+    const Http::Response response = co_await Http::get(*url, requestTimeout);
     if (!response.isOk())
         co_return storedOffset();
     const std::optional<RemotePayload> remote = Json::decode<RemotePayload>(response.body);

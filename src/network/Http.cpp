@@ -1,19 +1,46 @@
 #include "network/Http.h"
 
+#include "platform/Clock.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
 
 #include <QCoro/QCoroNetworkReply>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace Http {
 
 namespace {
 
-std::atomic<qint64> limitMs = 0;
+// Qt holds no more than this of an answer for us between two reads.
+constexpr qint64 readChunkBytes = 64 * 1024;
+
+std::atomic<int> requestsUnderWay = 0;
+
+// A jar that keeps nothing: a cookie set by one answer would otherwise come
+// back with the next request to that host and tie the two together.
+class NoCookies final : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+QNetworkAccessManager *newManager()
+{
+    auto *manager = new QNetworkAccessManager;
+    manager->setCookieJar(new NoCookies(manager));
+    return manager;
+}
 
 // One manager per thread. The main thread's lives as long as the process:
 // tearing a manager down stops its connection thread, and a thread stopped
@@ -24,12 +51,12 @@ QNetworkAccessManager &manager()
     QThread *thread = QThread::currentThread();
     QCoreApplication *app = QCoreApplication::instance();
     if (app && app->thread() == thread) {
-        static QNetworkAccessManager *const mainManager = new QNetworkAccessManager;
+        static QNetworkAccessManager *const mainManager = newManager();
         return *mainManager;
     }
     thread_local QPointer<QNetworkAccessManager> perThread;
     if (!perThread) {
-        perThread = new QNetworkAccessManager;
+        perThread = newManager();
         QObject::connect(thread, &QThread::finished, perThread.data(), &QObject::deleteLater,
                          Qt::DirectConnection);
     }
@@ -50,14 +77,85 @@ bool isStatusError(QNetworkReply::NetworkError error, int status)
                || error == QNetworkReply::ProxyAuthenticationRequiredError);
 }
 
-int effectiveTimeout(std::chrono::milliseconds timeout)
+std::chrono::milliseconds clampedToInt(qint64 ms)
 {
-    qint64 ms = qMax<qint64>(1, timeout.count());
-    const qint64 limit = limitMs.load();
-    if (limit > 0)
-        ms = qMin(ms, limit);
-    return int(qMin<qint64>(ms, std::numeric_limits<int>::max()));
+    return std::chrono::milliseconds(std::clamp<qint64>(ms, 1, std::numeric_limits<int>::max()));
 }
+
+// Reads an answer as it arrives and ends it at the first limit it crosses.
+// It lives on the request's coroutine frame, so nothing it arms outlives
+// the request.
+class Watch final : public QObject
+{
+public:
+    Watch(QNetworkReply *reply, const Request &request)
+        : m_reply(reply)
+        // A HEAD answer's length is that of the body it does not send.
+        , m_maxBytes(request.method == Method::Head ? std::numeric_limits<qint64>::max() - 1
+                                                    : qMax<qint64>(0, request.maxBytes))
+    {
+        reply->setReadBufferSize(qMin(readChunkBytes, m_maxBytes + 1));
+        connect(reply, &QNetworkReply::metaDataChanged, this, &Watch::checkAnnouncedLength);
+        connect(reply, &QNetworkReply::readyRead, this, &Watch::take);
+        Clock::shared().callAfter(deadline(request.timeout), this,
+                                  [this] { cut(Cutoff::Deadline); });
+    }
+
+    // Whatever is left to read once the answer has ended.
+    void takeRest()
+    {
+        checkAnnouncedLength();
+        take();
+    }
+
+    Cutoff cutoff() const { return m_cutoff; }
+    QByteArray body() const { return m_body; }
+
+private:
+    void checkAnnouncedLength()
+    {
+        if (!m_reply)
+            return;
+        bool known = false;
+        const qint64 length
+            = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > m_maxBytes)
+            cut(Cutoff::Size);
+    }
+
+    void take()
+    {
+        // An aborted reply is closed: nothing is left to read.
+        if (!m_reply || !m_reply->isOpen() || m_cutoff != Cutoff::None)
+            return;
+        // One byte past the limit is enough to know the answer is too long.
+        const qint64 room = m_maxBytes + 1 - m_body.size();
+        m_body += m_reply->read(qMin(room, m_reply->bytesAvailable()));
+        if (m_body.size() > m_maxBytes)
+            cut(Cutoff::Size);
+    }
+
+    void cut(Cutoff why)
+    {
+        if (!m_reply || m_cutoff != Cutoff::None)
+            return;
+        // An answer that is already whole beat its deadline; one too long is
+        // refused however it arrived.
+        if (why == Cutoff::Deadline && !m_reply->isRunning())
+            return;
+        m_cutoff = why;
+        m_body.clear();
+        // Not aborted from inside the reply's own signal: the request's
+        // coroutine resumes as soon as the reply ends.
+        if (m_reply->isRunning())
+            QMetaObject::invokeMethod(m_reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    const qint64 m_maxBytes;
+    QByteArray m_body;
+    Cutoff m_cutoff = Cutoff::None;
+};
 
 } // namespace
 
@@ -78,6 +176,16 @@ bool isSendable(const QUrl &url)
     return scheme == u"http" || scheme == u"https";
 }
 
+std::chrono::milliseconds deadline(std::chrono::milliseconds timeout)
+{
+    return clampedToInt(clampedToInt(timeout.count()).count() * qint64(deadlineFactor));
+}
+
+int underWay()
+{
+    return requestsUnderWay.load();
+}
+
 QCoro::Task<Response> send(Request request)
 {
     Response response;
@@ -87,8 +195,7 @@ QCoro::Task<Response> send(Request request)
     }
 
     QNetworkRequest outgoing(request.url);
-    outgoing.setTransferTimeout(effectiveTimeout(request.timeout));
-    outgoing.setAttribute(QNetworkRequest::CacheLoadControlAttribute, request.cachePolicy);
+    outgoing.setTransferTimeout(int(clampedToInt(request.timeout.count()).count()));
     for (const auto &[name, value] : request.headers)
         outgoing.setRawHeader(name, value);
 
@@ -110,31 +217,32 @@ QCoro::Task<Response> send(Request request)
         co_return response;
     }
 
+    ++requestsUnderWay;
+    Watch watch(reply, request);
     co_await reply.data();
+    --requestsUnderWay;
     if (!reply) {
         response.error = QNetworkReply::OperationCanceledError;
         co_return response;
     }
     reply->deleteLater();
+    watch.takeRest();
 
     response.error = reply->error();
+    response.cutoff = watch.cutoff();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status > 0
+    if (response.cutoff == Cutoff::None && status > 0
         && (response.error == QNetworkReply::NoError || isStatusError(response.error, status))) {
         response.status = status;
         response.headers = reply->rawHeaderPairs();
-        response.body = reply->readAll();
+        response.body = watch.body();
     }
     co_return response;
 }
 
-QCoro::Task<Response> get(QUrl url, std::chrono::milliseconds timeout,
-                          QNetworkRequest::CacheLoadControl cachePolicy)
+QCoro::Task<Response> get(QUrl url, std::chrono::milliseconds timeout)
 {
-    return send(Request{.method = Method::Get,
-                        .url = std::move(url),
-                        .timeout = timeout,
-                        .cachePolicy = cachePolicy});
+    return send(Request{.method = Method::Get, .url = std::move(url), .timeout = timeout});
 }
 
 QCoro::Task<Response> head(QUrl url, std::chrono::milliseconds timeout)
@@ -150,16 +258,6 @@ QCoro::Task<Response> post(QUrl url, QByteArray body, QByteArray contentType,
                         .timeout = timeout,
                         .headers = {{QByteArrayLiteral("Content-Type"), std::move(contentType)}},
                         .body = std::move(body)});
-}
-
-void setTimeoutLimit(std::chrono::milliseconds limit)
-{
-    limitMs.store(qMax<qint64>(0, limit.count()));
-}
-
-std::chrono::milliseconds timeoutLimit()
-{
-    return std::chrono::milliseconds(limitMs.load());
 }
 
 } // namespace Http

@@ -1,8 +1,12 @@
 #include "platform/Clock.h"
 
+#include <QTimer>
+
 #include <QCoro/QCoroTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -42,4 +46,13 @@ QDateTime SystemClock::now() const
 QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration)
 {
     co_await QCoro::sleepFor(duration);
+}
+
+void SystemClock::callAfter(std::chrono::milliseconds duration, QObject *context,
+                            std::function<void()> action)
+{
+    // A timer's interval is an int of milliseconds: about 24 days at most.
+    const auto wait = std::clamp(duration, std::chrono::milliseconds(0),
+                                 std::chrono::milliseconds(std::numeric_limits<int>::max()));
+    QTimer::singleShot(wait, context, std::move(action));
 }

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 
 // The one source of "now" and of waiting. Code that reads the time or sleeps
 // asks Clock::shared(), so tests run on a virtual clock and never sleep for real.
@@ -21,6 +22,12 @@ public:
     virtual QDateTime now() const = 0;
     // Resumes on the event loop once `duration` has passed on this clock.
     virtual QCoro::Task<> sleep(std::chrono::milliseconds duration) = 0;
+    // Runs `action` on `context`'s thread once `duration` has passed on this
+    // clock, unless `context` is gone by then. Unlike a sleeper, a call whose
+    // context went first leaves nothing behind.
+    virtual void callAfter(std::chrono::milliseconds duration, QObject *context,
+                           std::function<void()> action)
+        = 0;
 
     double secondsSince1970() const;
 
@@ -37,4 +44,6 @@ public:
     using Clock::Clock;
     QDateTime now() const override;
     QCoro::Task<> sleep(std::chrono::milliseconds duration) override;
+    void callAfter(std::chrono::milliseconds duration, QObject *context,
+                   std::function<void()> action) override;
 };

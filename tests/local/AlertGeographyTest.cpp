@@ -1,4 +1,5 @@
 #include "local/LocalAlertsPrivate.h"
+#include "model/TextScan.h"
 
 #include <gtest/gtest.h>
 
@@ -258,12 +259,12 @@ TEST(AlertGeography, HaversineUsesAnEarthOf6371Kilometres)
 
 TEST(AlertTexts, DescriptionsAreCutAtWholeCharacters)
 {
-    EXPECT_EQ(firstCharacters(u"abc"_s, 400), u"abc"_s);
-    EXPECT_EQ(firstCharacters(QString(1000, u'x'), 400), QString(400, u'x'));
-    EXPECT_EQ(firstCharacters(u""_s, 400), u""_s);
+    EXPECT_EQ(TextScan::firstCharacters(u"abc"_s, 400), u"abc"_s);
+    EXPECT_EQ(TextScan::firstCharacters(QString(1000, u'x'), 400), QString(400, u'x'));
+    EXPECT_EQ(TextScan::firstCharacters(u""_s, 400), u""_s);
     // "é" written as e + combining accent, then a flag: one character each.
     const QString accented = u"e\u0301\U0001F1E8\U0001F1E6z"_s;
-    EXPECT_EQ(firstCharacters(accented, 1), u"e\u0301"_s);
-    EXPECT_EQ(firstCharacters(accented, 2), u"e\u0301\U0001F1E8\U0001F1E6"_s);
-    EXPECT_EQ(firstCharacters(accented, 3), accented);
+    EXPECT_EQ(TextScan::firstCharacters(accented, 1), u"e\u0301"_s);
+    EXPECT_EQ(TextScan::firstCharacters(accented, 2), u"e\u0301\U0001F1E8\U0001F1E6"_s);
+    EXPECT_EQ(TextScan::firstCharacters(accented, 3), accented);
 }

@@ -265,6 +265,37 @@ TEST_F(EarthquakeAlerts, AnythingButAFeatureCollectionGivesNoQuakes)
     }
 }
 
+TEST_F(EarthquakeAlerts, MagnitudesAndCoordinatesBeyondTheirRangeAreMissing)
+{
+    const QJsonArray here{userLon + 0.1, userLat, 5.0};
+    const QList<Alert> alerts = parseEarthquakes(
+        collection({quake(-2.0, u"smallest"_s, here), quake(10.0, u"largest"_s, here),
+                    quake(-2.1, u"too small"_s, here), quake(10.1, u"too large"_s, here),
+                    quake(1e308, u"off the scale"_s, here),
+                    quake(5.0, u"latitude 1e308"_s, {userLon, 1e308, 5.0}),
+                    quake(5.0, u"longitude 302"_s, {302.0, userLat, 5.0}),
+                    quake(5.0, u"latitude -90.5"_s, {userLon, -90.5, 5.0})}),
+        userLat, userLon, {}, {}, u"city"_s);
+    EXPECT_EQ(places(alerts), (QStringList{u"smallest"_s, u"largest"_s, u"latitude 1e308"_s,
+                                           u"longitude 302"_s, u"latitude -90.5"_s}));
+    ASSERT_EQ(alerts.size(), 5);
+    EXPECT_EQ(alerts[0].magnitude, -2.0);
+    EXPECT_EQ(alerts[1].magnitude, 10.0);
+    EXPECT_EQ(alerts[1].distanceKm, 9.0);
+    for (qsizetype i = 2; i < alerts.size(); ++i)
+        EXPECT_FALSE(alerts[i].distanceKm.has_value()) << alerts[i].place->toStdString();
+}
+
+TEST_F(EarthquakeAlerts, PlacesAndHeadlinesAreCutToALengthFitToShow)
+{
+    const QString longPlace = QString(1000, u'x');
+    const QList<Alert> alerts = parseEarthquakes(collection({quake(5.0, longPlace, {})}), userLat,
+                                                 userLon, {}, {}, u"city"_s);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0].place, QString(400, u'x'));
+    EXPECT_EQ(alerts[0].headline, u"M5.0 \u2014 "_s + QString(193, u'x'));
+}
+
 TEST_F(EarthquakeAlerts, CoordinatesMustAllBeNumbers)
 {
     const QList<Alert> alerts = parseEarthquakes(
@@ -316,8 +347,7 @@ TEST_F(EarthquakeAlerts, AFailedRequestGivesNoQuakes)
         {"an HTML error page", Answer::html(Fixtures::read(u"network/error_page.html"_s), 502)},
         {"a plain-text bad request",
          Answer::bytes(Fixtures::read(u"local/usgs_bad_request.txt"_s), "text/plain", 400)},
-        {"an answer slower than the time-out",
-         fixture("local/usgs_earthquakes.json").after(3000ms)},
+        {"an answer slower than the time-out", fixture("local/usgs_earthquakes.json").never()},
     };
     for (const auto &c : cases) {
         server.onGet(usgsPath, c.answer);

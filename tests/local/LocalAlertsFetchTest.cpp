@@ -215,7 +215,7 @@ TEST_F(LocalAlertsFetch, AFailingServiceLeavesTheOtherOnesAlerts)
     EXPECT_EQ(events(fetch("us", nullptr, "city")), QStringList{u"M4.8 Earthquake"_s});
 
     server.onGet(nwsPath, fixture("local/nws_alerts.json"));
-    server.onGet(usgsPath, fixture("local/usgs_earthquakes.json").after(3000ms));
+    server.onGet(usgsPath, fixture("local/usgs_earthquakes.json").never());
     EXPECT_EQ(fetch("us", nullptr, "city", 4, true).size(), 5) << "quakes timed out";
 }
 
@@ -242,7 +242,7 @@ TEST_F(LocalAlertsFetch, AFailedServiceLeavesTheEntryAsItWasAndIsAskedAgain)
         {"earthquakes too slow", "us",
          [](FakeHttpServer &s) {
              s.onGet(nwsPath, fixture("local/nws_empty.json"));
-             s.onGet(usgsPath, fixture("local/usgs_earthquakes.json").after(3000ms));
+             s.onGet(usgsPath, fixture("local/usgs_earthquakes.json").never());
          }},
         {"earthquakes answered with plain text", "mx",
          [](FakeHttpServer &s) {
@@ -280,19 +280,34 @@ TEST_F(LocalAlertsFetch, AFailedServiceLeavesTheEntryAsItWasAndIsAskedAgain)
 
 TEST_F(LocalAlertsFetch, BothServicesAreAskedBeforeEitherAnswers)
 {
-    Http::setTimeoutLimit(std::chrono::milliseconds(0));
-    // The weather service holds its answer until the server stops.
-    server.onGet(nwsPath, fixture("local/nws_alerts.json").after(FakeHttpServer::maxDelay));
-    server.onGet(usgsPath, Answer::json(quakes({{u"10 km N of Houston, Texas"_s, 4.8}})));
+    // Neither service answers before both have been asked.
+    server.onGet(nwsPath, fixture("local/nws_alerts.json").whenReleased());
+    server.onGet(usgsPath,
+                 Answer::json(quakes({{u"10 km N of Houston, Texas"_s, 4.8}})).whenReleased());
 
     QCoro::Task<QList<Alert>> pending
         = LocalAlerts::fetch(userLat, userLon, u"us"_s, {}, u"city"_s, 4, false);
-    const bool quakesAsked = QTest::qWaitFor([&] { return !requestsTo(usgsPath).isEmpty(); }, 5000);
-    EXPECT_TRUE(quakesAsked) << "the earthquake request went out while the weather one waited";
-    EXPECT_EQ(requestsTo(nwsPath).size(), 1);
+    const bool bothAsked = QTest::qWaitFor([&] { return server.waitingForRelease() == 2; }, 30000);
+    ASSERT_TRUE(bothAsked) << "each request went out while the other waited for its answer";
 
-    server.stop();
-    EXPECT_EQ(events(QCoro::waitFor(std::move(pending))), QStringList{u"M4.8 Earthquake"_s});
+    server.release();
+    EXPECT_EQ(events(QCoro::waitFor(std::move(pending))),
+              (QStringList{u"Severe Thunderstorm Warning"_s, u"Flood Watch"_s, u"Heat Advisory"_s,
+                           u"Tornado Warning"_s, u"(none)"_s, u"M4.8 Earthquake"_s}));
+}
+
+TEST_F(LocalAlertsFetch, AQuakeOffTheScaleLeavesTheListStorable)
+{
+    // A magnitude of 1e308 once made an alert whose list could not be
+    // written, so both services were asked again at every build.
+    server.onGet(nwsPath, fixture("local/nws_empty.json"));
+    server.onGet(usgsPath, Answer::json(quakes({{u"10 km N of Houston, Texas"_s, 1e308},
+                                                {u"12 km N of Houston, Texas"_s, 4.8}})));
+    EXPECT_EQ(events(fetch("us", nullptr, "city")), QStringList{u"M4.8 Earthquake"_s});
+    EXPECT_TRUE(cached(u"alerts.city.29.760,-95.370"_s).has_value());
+    server.clearLog();
+    fetch("us", nullptr, "city");
+    EXPECT_EQ(requestCount(), 0);
 }
 
 TEST_F(LocalAlertsFetch, NothingInAnAnswerChoosesAKeyAPathOrARequest)

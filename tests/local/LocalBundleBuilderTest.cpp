@@ -10,6 +10,7 @@
 #include "support/Fixtures.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
+#include "support/UnansweredTimeOut.h"
 #include "support/VirtualClock.h"
 
 #include <QJsonDocument>
@@ -65,7 +66,6 @@ protected:
     {
         for (const char *name : {"GOOGLEMAPS", "OPENMETEO", "WEATHERGOV", "ENVCANADA", "USGS"})
             server.serveAs(name);
-        Http::setTimeoutLimit(std::chrono::milliseconds(300));
         server.onGet(timezonePath, fixture("network/maps/timezone.json"));
         server.onGet(geocodePath, fixture("local/builder/ny_reverse_geocode.json"));
         server.onGet(streetViewPath, fixture("network/maps/streetview_metadata.json"));
@@ -73,8 +73,6 @@ protected:
         server.onGet(u"/alerts/active"_s, fixture("local/nws_empty.json"));
         server.onGet(u"/fdsnws/event/1/query"_s, Answer::json(nearbyQuake()));
     }
-    ~LocalBundleBuilderTest() override { Http::setTimeoutLimit(std::chrono::milliseconds(0)); }
-
     static Answer fixture(const char *path) { return Answer::json(Fixtures::read(path)); }
 
     static ClockBundle build(double lat, double lon, LocalBundleBuilder::Settings settings,
@@ -93,6 +91,7 @@ protected:
     TempHome home;
     VirtualClock clock{QDateTime(QDate(2026, 3, 14), QTime(16, 0), Qt::UTC)};
     FakeHttpServer server;
+    UnansweredTimeOut timeOuts{server, clock};
     ScopedEnv mapsKey{"SORVANE_GOOGLE_MAPS_KEY", QByteArray("test-key")};
 };
 
@@ -129,7 +128,8 @@ TEST_F(LocalBundleBuilderTest, NewYorkBundleHasEverySection)
     EXPECT_NEAR(bundle.qibla.bearing, 58.5, 0.2);
     EXPECT_EQ(bundle.qibla.compass, "ENE");
     ASSERT_TRUE(bundle.qibla.images);
-    EXPECT_TRUE(bundle.qibla.images->streetviewUrl.contains("key=test-key"));
+    EXPECT_TRUE(bundle.qibla.images->streetviewUrl.contains("/maps/api/streetview?"));
+    EXPECT_FALSE(encoded->contains("test-key")) << "the maps key stays out of the bundle";
 
     EXPECT_EQ(bundle.date.hijri.year, 1447);
     EXPECT_EQ(bundle.date.hijri.month, 9);

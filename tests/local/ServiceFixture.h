@@ -4,6 +4,7 @@
 #include "support/FakeHttpServer.h"
 #include "support/Fixtures.h"
 #include "support/TempHome.h"
+#include "support/UnansweredTimeOut.h"
 #include "support/VirtualClock.h"
 
 #include <QCoro/QCoroTask>
@@ -13,7 +14,8 @@
 #include <chrono>
 
 // A private home, a virtual clock and one fake server standing in for every
-// outside weather and earthquake service; each request gives up after 300 ms.
+// outside weather and earthquake service; a request the server never answers
+// ends in its deadline on the virtual clock.
 class ServiceFixture : public ::testing::Test
 {
 protected:
@@ -27,9 +29,7 @@ protected:
     {
         for (const char *name : {"USGS", "WEATHERGOV", "ENVCANADA", "OPENMETEO"})
             server.serveAs(name);
-        Http::setTimeoutLimit(std::chrono::milliseconds(300));
     }
-    ~ServiceFixture() override { Http::setTimeoutLimit(std::chrono::milliseconds(0)); }
 
     template<typename T>
     static T run(QCoro::Task<T> task)
@@ -55,4 +55,5 @@ protected:
     TempHome home;
     VirtualClock clock;
     FakeHttpServer server;
+    UnansweredTimeOut timeOuts{server, clock};
 };

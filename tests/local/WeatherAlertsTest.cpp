@@ -85,14 +85,32 @@ TEST_F(WeatherAlerts, EveryWeatherServiceAlertBecomesAnAlertAsWritten)
     EXPECT_EQ(bare.emergency, false);
 }
 
-TEST_F(WeatherAlerts, LongWeatherServiceDescriptionsAreCutTo400Characters)
+TEST_F(WeatherAlerts, LongTextsAreCutToALengthFitToShow)
 {
     const QString long1000 = QString(999, u'a') + u"\u00e9"_s;
-    const QJsonObject feature{{"properties", QJsonObject{{"description", long1000}}}};
+    const QJsonObject feature{{"properties", QJsonObject{{"description", long1000},
+                                                         {"headline", long1000},
+                                                         {"event", long1000},
+                                                         {"areaDesc", long1000}}}};
     const QByteArray body = QJsonDocument(QJsonObject{{"features", QJsonArray{feature}}}).toJson();
-    const QList<Alert> alerts = parseNws(body);
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0].description, QString(400, u'a'));
+    const QList<Alert> nws = parseNws(body);
+    ASSERT_EQ(nws.size(), 1);
+    EXPECT_EQ(nws[0].description, QString(400, u'a'));
+    EXPECT_EQ(nws[0].place, QString(400, u'a'));
+    EXPECT_EQ(nws[0].headline, QString(200, u'a'));
+    EXPECT_EQ(nws[0].event, QString(200, u'a'));
+
+    const QList<Alert> canada
+        = parseEnvironmentCanada(environmentCanadaAnswer({{{"alert_type", "warning"},
+                                                           {"alert_name_en", long1000},
+                                                           {"feature_name_en", u"b"_s + long1000},
+                                                           {"alert_text_en", long1000}}}),
+                                 std::nullopt, u"city"_s);
+    ASSERT_EQ(canada.size(), 1);
+    EXPECT_EQ(canada[0].description, QString(400, u'a'));
+    EXPECT_EQ(canada[0].place, u"b"_s + QString(399, u'a'));
+    EXPECT_EQ(canada[0].headline, QString(200, u'a'));
+    EXPECT_EQ(canada[0].event, QString(200, u'a'));
 }
 
 TEST_F(WeatherAlerts, OnlyTheProvinceScopeNarrowsWeatherServiceAlerts)
@@ -289,7 +307,7 @@ TEST_F(WeatherAlerts, EnvironmentCanadaIsAskedForABoxThatFollowsTheScope)
 TEST_F(WeatherAlerts, FailedRequestsGiveNoWeatherAlerts)
 {
     server.onGet(nwsPath, Answer::html(Fixtures::read(u"network/error_page.html"_s), 502));
-    server.onGet(environmentCanadaPath, fixture("local/envcanada_alerts.json").after(3000ms));
+    server.onGet(environmentCanadaPath, fixture("local/envcanada_alerts.json").never());
     EXPECT_FALSE(run(nws(29.76, -95.37)).has_value()) << "a failure, not a quiet day";
     EXPECT_FALSE(run(environmentCanada(45.4, -75.7, u"Ontario"_s, u"city"_s)).has_value());
     qputenv("SORVANE_ENDPOINT_WEATHERGOV", FakeHttpServer::refusingUrl().toEncoded());

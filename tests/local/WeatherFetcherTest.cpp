@@ -295,7 +295,7 @@ TEST_F(WeatherFetch, OfflineWithAnOldEntryTheLabelGainsCached)
         {"an HTML error page", Answer::html(Fixtures::read(u"network/error_page.html"_s), 502)},
         {"an error without a forecast",
          Answer::json(Fixtures::read(u"network/openmeteo_error.json"_s), 400)},
-        {"no answer in time", fixture("network/openmeteo_forecast.json").after(3000ms)},
+        {"no answer in time", fixture("network/openmeteo_forecast.json").never()},
     };
     for (const auto &f : failures) {
         server.onGet(forecastPath, f.answer);

@@ -97,6 +97,42 @@ TEST(BundleJson, EmptyListsAndMapsSurvive)
     EXPECT_EQ(reencoded(json), json);
 }
 
+// A bundle cached by an earlier build may hold picture addresses with the maps
+// key inside: it is dropped on reading and never written again.
+TEST(BundleJson, QiblaPictureAddressesNeverKeepTheMapsKey)
+{
+    const struct {
+        const char *stored;
+        const char *kept;
+    } cases[] = {
+        {"https://maps.example/streetview?heading=58.5&key=AIza-secret&pano=p1",
+         "https://maps.example/streetview?heading=58.5&pano=p1"},
+        {"https://maps.example/staticmap?zoom=18&key=AIza-secret",
+         "https://maps.example/staticmap?zoom=18"},
+        {"https://maps.example/staticmap?key=AIza-secret", "https://maps.example/staticmap"},
+        {"https://maps.example/staticmap?%6Bey=AIza-secret&key&zoom=18#top",
+         "https://maps.example/staticmap?zoom=18#top"},
+        {"https://maps.example/staticmap?monkey=1&keys=2&zoom=18",
+         "https://maps.example/staticmap?monkey=1&keys=2&zoom=18"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        QJsonObject json = fullBundle();
+        for (const char *field : {"streetview_url", "map_url", "unavailable_url"})
+            json = Fixtures::with(json, QStringLiteral("qibla.images.") + field, c.stored);
+        const auto bundle = ClockBundle::fromJson(json);
+        ASSERT_TRUE(bundle) << c.stored;
+        const QiblaImages &images = *bundle->qibla.images;
+        EXPECT_EQ(images.streetviewUrl, c.kept) << c.stored;
+        EXPECT_EQ(images.mapUrl, c.kept) << c.stored;
+        EXPECT_EQ(images.unavailableUrl, c.kept) << c.stored;
+
+        ClockBundle keyed = *bundle;
+        keyed.qibla.images->mapUrl = QString::fromUtf8(c.stored);
+        EXPECT_FALSE(Json::encode(keyed)->contains("AIza-secret")) << c.stored;
+    }
+}
+
 struct Broken {
     const char *path;
     QJsonValue value; // undefined: the key is removed

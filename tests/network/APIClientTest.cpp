@@ -91,6 +91,10 @@ TEST_F(APIClientTest, AMissingThemeIsTakenFromTheSampleBundle)
                                                        {u"high_lat"_s, u"NightMiddle"_s},
                                                        {u"forecast_days"_s, u"1"_s}};
     EXPECT_EQ(bundleRequest.query.queryItems(), expectedQuery);
+    for (const auto &request : server.received()) {
+        EXPECT_FALSE(request.header("Cache-Control").has_value()) << request.path.toStdString();
+        EXPECT_FALSE(request.header("Pragma").has_value()) << request.path.toStdString();
+    }
 }
 
 TEST_F(APIClientTest, ThemeAndBundleReachTheSameServerWithOrWithoutATrailingSlash)

@@ -165,10 +165,52 @@ TEST_F(ClockAddressTest, TheBodyDecidesWhateverTheStatus)
          std::nullopt},
         {"cut-off JSON", Answer::json(saved.left(saved.size() / 2)), std::nullopt},
         {"a list", Answer::json(R"([{"found": true}])"), std::nullopt},
-        {"an answer slower than the time-out", Answer::json(saved).after(3s), std::nullopt},
+        {"an answer slower than the time-out", Answer::json(saved).never(), std::nullopt},
     };
     for (const auto &c : cases) {
         server.onGet(u"/v1/clock_address"_s, c.answer);
+        EXPECT_EQ(run(APIClient::fetchClockAddress(u"clk-9f3a27c1"_s, std::nullopt)), c.expected)
+            << c.name;
+    }
+}
+
+TEST_F(ClockAddressTest, ACoordinateOrOffsetBeyondItsRangeIsMissing)
+{
+    const QByteArray saved = Fixtures::read(u"network/clock_address.json"_s);
+    const auto savedRecord = Json::decode<ClockAddressInfo>(saved);
+    ASSERT_TRUE(savedRecord.has_value());
+    const auto without = [&](auto ClockAddressInfo::*field) {
+        ClockAddressInfo record = *savedRecord;
+        record.*field = std::nullopt;
+        return record;
+    };
+    const struct {
+        const char *name;
+        QString key;
+        double value;
+        ClockAddressInfo expected;
+    } cases[] = {
+        {"a latitude beyond the pole", u"lat"_s, 90.5, without(&ClockAddressInfo::lat)},
+        {"a longitude of 302", u"lon"_s, 302, without(&ClockAddressInfo::lon)},
+        {"an offset of 30 hours", u"tz_offset_hours"_s, 30,
+         without(&ClockAddressInfo::tzOffsetHours)},
+        {"an offset of 1e308 hours", u"tz_offset_hours"_s, 1e308,
+         without(&ClockAddressInfo::tzOffsetHours)},
+        {"the pole itself", u"lat"_s, -90,
+         [&] {
+             ClockAddressInfo record = *savedRecord;
+             record.lat = -90;
+             return record;
+         }()},
+        {"an offset of 14 hours", u"tz_offset_hours"_s, 14,
+         [&] {
+             ClockAddressInfo record = *savedRecord;
+             record.tzOffsetHours = 14;
+             return record;
+         }()},
+    };
+    for (const auto &c : cases) {
+        server.onGet(u"/v1/clock_address"_s, Answer::json(withValue(saved, c.key, c.value)));
         EXPECT_EQ(run(APIClient::fetchClockAddress(u"clk-9f3a27c1"_s, std::nullopt)), c.expected)
             << c.name;
     }

@@ -310,6 +310,10 @@ TEST_F(MapsTest, PlaceDetailsWithoutUsableCoordinatesAreNotFound)
         {"no geometry", jsonWith(real, u"result.geometry"_s, removed)},
         {"a latitude as text", jsonWith(real, u"result.geometry.location.lat"_s, u"53.79"_s)},
         {"a null longitude", jsonWith(real, u"result.geometry.location.lng"_s, QJsonValue::Null)},
+        {"a latitude beyond the pole", jsonWith(real, u"result.geometry.location.lat"_s, 90.5)},
+        {"a latitude of 1e308", jsonWith(real, u"result.geometry.location.lat"_s, 1e308)},
+        {"a longitude of 302", jsonWith(real, u"result.geometry.location.lng"_s, 302.0)},
+        {"a longitude of -180.5", jsonWith(real, u"result.geometry.location.lng"_s, -180.5)},
         {"an HTML page", Fixtures::read(u"network/error_page.html"_s)},
     };
     for (const auto &c : cases) {
@@ -376,6 +380,8 @@ TEST_F(MapsTest, GeocodingWithoutAFirstMatchIsNotFound)
         {"a first match without geometry", jsonWith(real, u"results.0.geometry"_s, removed)},
         {"a first match with a text latitude",
          jsonWith(real, u"results.0.geometry.location.lat"_s, u"37.42"_s)},
+        {"a first match at longitude 302",
+         jsonWith(real, u"results.0.geometry.location.lng"_s, 302.0)},
         {"results holding text", jsonWith(real, u"results.1"_s, u"more"_s)},
     };
     for (const auto &c : cases) {
@@ -415,6 +421,14 @@ TEST_F(MapsTest, ReverseGeocodingOutsideATownNamesTheRegion)
          {}},
         {"nothing found", fixture(u"zero_results.json"_s), {}},
         {"the key is refused", fixture(u"request_denied.json"_s), {}},
+        // A name is cut to a length fit to show, at a whole character.
+        {"names too long to show",
+         jsonWith(jsonWith(real, u"results.0.address_components.2.long_name"_s,
+                           QString(199, u'x') + u"e\u0301tail"_s),
+                  u"results.0.address_components.3.long_name"_s, QString(100'000, u'y')),
+         {.city = QString(199, u'x') + u"e\u0301"_s,
+          .country = u"SA"_s,
+          .admin1 = QString(200, u'y')}},
     };
     for (const auto &c : cases) {
         server.onGet(geocodePath, Answer::json(c.body));
@@ -470,6 +484,12 @@ TEST_F(MapsTest, WithoutAKnownZoneTheRawAndDaylightOffsetsAreAdded)
         double hours;
     } cases[] = {
         {"an unknown zone", unknownZone, -4.0},
+        // Offsets beyond any zone's are no offsets (the daylight one is an hour).
+        {"offsets adding up to 30 hours", jsonWith(unknownZone, u"rawOffset"_s, 29 * 3600), 3.0},
+        {"a raw offset of 1e308 seconds", jsonWith(unknownZone, u"rawOffset"_s, 1e308), 3.0},
+        {"offsets adding up to -14.5 hours", jsonWith(unknownZone, u"rawOffset"_s, -15.5 * 3600),
+         3.0},
+        {"offsets adding up to 14 hours", jsonWith(unknownZone, u"rawOffset"_s, 13 * 3600), 14.0},
         {"no zone, a half-hour offset",
          jsonWith(jsonWith(jsonWith(real, u"timeZoneId"_s, removed), u"rawOffset"_s, 19800),
                   u"dstOffset"_s, 0),
@@ -577,11 +597,18 @@ TEST_F(MapsTest, TheStreetViewCameraNeedsStatusOKAndAPosition)
         {"no results", fixture(u"zero_results.json"_s), std::nullopt},
         {"no position", jsonWith(real, u"location"_s, removed), std::nullopt},
         {"a text longitude", jsonWith(real, u"location.lng"_s, u"39.826"_s), std::nullopt},
+        {"a latitude of 1e308", jsonWith(real, u"location.lat"_s, 1e308), std::nullopt},
+        {"a longitude of 302", jsonWith(real, u"location.lng"_s, 302.0), std::nullopt},
     };
     for (const auto &c : cases) {
         server.onGet(metadataPath, Answer::json(c.body));
         EXPECT_EQ(run(GoogleMapsClient::streetViewCamera(21.4225, 39.8262)), c.camera) << c.name;
     }
+
+    server.onGet(metadataPath, Answer::json(jsonWith(real, u"location.lat"_s, 1e308)));
+    const QiblaImages images = run(GoogleMapsClient::qiblaImages(21.4225, 39.8262, 39.4, true));
+    EXPECT_TRUE(images.streetviewUrl.contains(u"&heading=39.4&"_s))
+        << "a camera off the globe leaves the bearing: " << images.streetviewUrl.toStdString();
 }
 
 TEST(QiblaTarget, LiesAtLeastThirtyMetresOutAndTwentyBeyondTheCamera)
@@ -641,23 +668,82 @@ TEST_F(MapsTest, TheQiblaHeadingLooksFromThePanoramaAtTheTarget)
         << "without a panorama the bearing stays as it is";
 }
 
-TEST_F(MapsTest, TheQiblaPicturesHaveTheirSizesAndCarryTheKey)
+TEST_F(MapsTest, TheQiblaPicturesHaveTheirSizesAndGetTheKeyOnlyWhenFetched)
 {
     const double lat = 21.4225;
     const double lon = 39.8262;
     server.onGet(metadataPath, Answer::json(metadataAt(lat, lon, u"pano/1+2"_s)));
     const QiblaImages images = run(GoogleMapsClient::qiblaImages(lat, lon, -10.0, false));
-    EXPECT_EQ(images.streetviewUrl,
-              base()
-                  + u"/maps/api/streetview?size=600x400&location=21.4225,39.8262&heading=350.0"
-                    "&pitch=0&fov=60&source=outdoor&key=AIza-test_key&pano=pano%2F1%2B2"_s);
-    EXPECT_EQ(images.mapUrl, base()
-                                 + u"/maps/api/staticmap?size=600x400&zoom=18&center="
-                                   "21.4225,39.8262&maptype=roadmap&key=AIza-test_key"_s);
+    const QString streetView
+        = base()
+          + u"/maps/api/streetview?size=600x400&location=21.4225,39.8262&heading=350.0"
+            "&pitch=0&fov=60&source=outdoor&pano=pano%2F1%2B2"_s;
+    const QString map = base()
+                        + u"/maps/api/staticmap?size=600x400&zoom=18&center=21.4225,39.8262"
+                          "&maptype=roadmap"_s;
+    EXPECT_EQ(images.streetviewUrl, streetView);
+    EXPECT_EQ(images.mapUrl, map);
     EXPECT_EQ(images.bearing, -10.0);
     EXPECT_EQ(images.streetviewAvailable, false);
     EXPECT_EQ(images.unavailableUrl, std::nullopt);
     EXPECT_EQ(server.count(metadataPath), 1) << "one panorama lookup, whatever `available` says";
+
+    EXPECT_EQ(GoogleMapsClient::fetchablePictureUrl(images.streetviewUrl).toString(),
+              streetView + u"&key=AIza-test_key"_s);
+    EXPECT_EQ(GoogleMapsClient::fetchablePictureUrl(images.mapUrl).toString(),
+              map + u"&key=AIza-test_key"_s);
+
+    const ScopedEnv changedKey(GoogleMapsClient::apiKeyVariable, QByteArray("AIza-new"));
+    EXPECT_EQ(GoogleMapsClient::fetchablePictureUrl(map + u"&key=AIza-test_key"_s).toString(),
+              map + u"&key=AIza-new"_s)
+        << "an address stored with an old key is fetched with the key in force";
+}
+
+TEST_F(MapsTest, TheKeyIsAddedOnlyToTheMapsServicesOwnPictures)
+{
+    const QString picture = u"/maps/api/staticmap?size=600x400&center=1.0,2.0"_s;
+    const QString elsewhere = u"http://203.0.113.9:"_s + QString::number(server.port());
+    const QString cases[] = {
+        elsewhere + picture,
+        u"https:"_s + base().mid(5) + picture,
+        base() + u"/maps/api/geocode/json?latlng=1.0,2.0"_s,
+        base() + u"/maps/api/staticmap/../../../collect?x=1"_s,
+        u"file:///maps/api/staticmap?center=1.0,2.0"_s,
+        u"/maps/api/staticmap?center=1.0,2.0"_s,
+        u""_s,
+    };
+    for (const QString &stored : cases)
+        EXPECT_TRUE(GoogleMapsClient::fetchablePictureUrl(stored).isEmpty())
+            << stored.toStdString();
+
+    const ScopedEnv noKey(GoogleMapsClient::apiKeyVariable, std::nullopt);
+    EXPECT_TRUE(GoogleMapsClient::fetchablePictureUrl(base() + picture).isEmpty())
+        << "without a key there is nothing to fetch";
+}
+
+// Qt prints the address of a picture a QML Image fails to load; our own
+// requests print nothing, so a picture fetched through them never shows the key.
+TEST_F(MapsTest, AFailedPictureFetchPrintsNothingWithTheKey)
+{
+    server.onGet(u"/maps/api/staticmap"_s, Answer::html("<h1>denied</h1>", 403));
+    server.onGet(u"/maps/api/streetview"_s, Answer::bytes("x", "image/jpeg").never());
+    const QList<QString> stored{base() + u"/maps/api/staticmap?center=1.0,2.0"_s,
+                                base() + u"/maps/api/streetview?location=1.0,2.0"_s};
+
+    static QStringList printed;
+    printed.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+              printed.append(message);
+          });
+    for (const QString &address : stored) {
+        const QUrl url = GoogleMapsClient::fetchablePictureUrl(address);
+        ASSERT_TRUE(url.toString().contains(testKey));
+        EXPECT_FALSE(run(Http::get(url, 10s)).isOk());
+    }
+    qInstallMessageHandler(previous);
+    for (const QString &message : std::as_const(printed))
+        EXPECT_FALSE(message.contains(testKey)) << message.toStdString();
 }
 
 TEST_F(MapsTest, QiblaPicturesWithoutAPanoramaLookAlongTheRoundedBearing)
@@ -681,8 +767,12 @@ TEST_F(MapsTest, QiblaPicturesWithoutAPanoramaLookAlongTheRoundedBearing)
         EXPECT_EQ(query.queryItemValue(u"heading"_s), QString::fromLatin1(c.heading));
         EXPECT_EQ(query.queryItemValue(u"location"_s), u"40.0,-3.5"_s);
         EXPECT_FALSE(query.hasQueryItem(u"pano"_s));
-        EXPECT_TRUE(images.streetviewUrl.endsWith(u"&key=k%2By%2F%3D%3D"_s))
-            << images.streetviewUrl.toStdString();
-        EXPECT_TRUE(images.mapUrl.endsWith(u"&key=k%2By%2F%3D%3D"_s));
+        EXPECT_FALSE(images.streetviewUrl.contains(u"key"_s)) << images.streetviewUrl.toStdString();
+        EXPECT_TRUE(GoogleMapsClient::fetchablePictureUrl(images.streetviewUrl)
+                        .toString(QUrl::FullyEncoded)
+                        .endsWith(u"&key=k%2By%2F%3D%3D"_s));
+        EXPECT_TRUE(GoogleMapsClient::fetchablePictureUrl(images.mapUrl)
+                        .toString(QUrl::FullyEncoded)
+                        .endsWith(u"&key=k%2By%2F%3D%3D"_s));
     }
 }

@@ -3,9 +3,9 @@
 #include "local/LocalHijri.h"
 #include "platform/Preferences.h"
 
-#include "support/ScopedEnvironment.h"
 #include "ServerFixture.h"
 #include "ServerQuery.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QJsonDocument>
 
@@ -148,6 +148,8 @@ TEST_F(HijriAuthorityTest, TheRequestNamesTheCivilDayAndThePlaceGiven)
         EXPECT_EQ(requests[0].method, "GET");
         EXPECT_EQ(requests[0].path, path);
         EXPECT_EQ(serverReadsItems(requests[0]), c.items);
+        EXPECT_FALSE(requests[0].header("Cache-Control").has_value());
+        EXPECT_FALSE(requests[0].header("Pragma").has_value());
     }
 }
 
@@ -258,7 +260,7 @@ TEST_F(HijriAuthorityTest, OnlyAStatus200ThatDecodesReplacesTheStoredOffset)
         {"a fractional day", Answer::json(fixtureWith(u"hijri.day"_s, 1.5))},
         {"the server's figure as text", Answer::json(fixtureWith(u"adjusted"_s, u"1"_s))},
         {"cut-off JSON", Answer::json(valid.left(20))},
-        {"an answer slower than the time-out", Answer::json(valid).after(3s)},
+        {"an answer slower than the time-out", Answer::json(valid).never()},
     };
     prefs().setInteger(u"hijri.authority.dayOffset"_s, 2);
     prefs().setDouble(u"hijri.authority.syncedAt"_s, 1000);

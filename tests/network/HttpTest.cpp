@@ -1,6 +1,8 @@
 #include "network/Http.h"
 #include "support/FakeHttpServer.h"
+#include "support/VirtualClock.h"
 
+#include <QTest>
 #include <QThread>
 
 #include <QCoro/QCoroTask>
@@ -21,6 +23,26 @@ Http::Response run(QCoro::Task<Http::Response> task)
 QUrl at(const FakeHttpServer &server, const QString &path)
 {
     return QUrl(server.baseUrl().toString() + path);
+}
+
+// Bytes that do not compress, so the server sends them as they are.
+Answer picture(qint64 size, int status)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (char &byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = char(state & 0xff);
+    }
+    return Answer::bytes(bytes, "image/png", status);
+}
+
+// Runs a request in the background; its response lands in `out`.
+QCoro::Task<> into(QCoro::Task<Http::Response> request, std::optional<Http::Response> *out)
+{
+    *out = co_await std::move(request);
 }
 
 } // namespace
@@ -102,27 +124,40 @@ TEST(Http, ARefusedConnectionHasNoStatus)
         << "a stopped fake server refuses connections";
 }
 
-TEST(Http, ASlowAnswerEndsAtTheTimeOutWithNoStatus)
+TEST(Http, AnAnswerThatNeverComesEndsAtTheTimeOutWithNoStatus)
 {
-    struct Case {
-        const char *name;
-        std::chrono::milliseconds requestTimeout;
-        std::chrono::milliseconds limit;
-    };
-    const Case cases[] = {
-        {"the request's own time-out", 300ms, 0ms},
-        {"the limit set for every request", 60s, 300ms},
-    };
-    for (const Case &c : cases) {
-        FakeHttpServer server;
-        server.onGet(u"/slow"_s, Answer::json(R"({"late":true})").after(5s));
-        Http::setTimeoutLimit(c.limit);
-        const Http::Response response = run(Http::get(at(server, u"/slow"_s), c.requestTimeout));
-        Http::setTimeoutLimit(0ms);
-        EXPECT_EQ(response.status, 0) << c.name;
-        EXPECT_TRUE(response.body.isEmpty()) << c.name;
-        EXPECT_EQ(server.count(u"/slow"_s), 1) << c.name;
-    }
+    // The deadline stays far off on the virtual clock: only the time-out,
+    // with no data moving, can end this request.
+    VirtualClock clock;
+    FakeHttpServer server;
+    server.onGet(u"/silent"_s, Answer::json(R"({"late":true})").never());
+    const Http::Response response = run(Http::get(at(server, u"/silent"_s), 500ms));
+    EXPECT_EQ(response.status, 0);
+    EXPECT_TRUE(response.body.isEmpty());
+    EXPECT_EQ(response.cutoff, Http::Cutoff::None);
+    EXPECT_EQ(server.count(u"/silent"_s), 1);
+}
+
+TEST(Http, AServerThatTricklesIsCutOffAtTheDeadline)
+{
+    VirtualClock clock;
+    FakeHttpServer server;
+    server.onGet(u"/trickle"_s, Answer::json(QByteArray(1'000'000, ' ')).trickled(20ms));
+    std::optional<Http::Response> response;
+    QCoro::Task<> pending = into(Http::get(at(server, u"/trickle"_s), 60s), &response);
+
+    // Bytes keep coming, so the time-out never ends the request; the deadline
+    // does, on the virtual clock, whenever the machine gets there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.bytesSentInPieces() >= 3; }, 30'000));
+    clock.advance(Http::deadline(60s) - 1ms);
+    EXPECT_FALSE(response.has_value()) << "not before the deadline";
+    clock.advance(1ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return response.has_value(); }, 30'000));
+    EXPECT_EQ(response->status, 0);
+    EXPECT_TRUE(response->body.isEmpty());
+    EXPECT_EQ(response->cutoff, Http::Cutoff::Deadline);
+    EXPECT_EQ(Http::deadline(60s), 180s) << "a small multiple of the time-out";
+    EXPECT_EQ(Http::underWay(), 0);
 }
 
 TEST(Http, HeadAnswersCarryTheScriptedHeadersOrTheGetAnswersLength)
@@ -186,4 +221,73 @@ TEST(Http, ARequestRunsOnAThreadOfItsOwn)
     worker->start();
     worker->wait();
     EXPECT_EQ(status, 200);
+}
+
+TEST(Http, AnAnswerLongerThanItsLimitEndsWithNoBody)
+{
+    // No case may end by waiting: the virtual clock keeps every deadline far off.
+    VirtualClock clock;
+    FakeHttpServer server;
+    const qint64 overDefault = Http::defaultMaxBytes + 1;
+    struct Case {
+        const char *name;
+        Answer answer;
+        qint64 maxBytes;
+        Http::Cutoff cutoff;
+    };
+    const Case cases[] = {
+        // Only the announced length can end this one: its body barely moves.
+        {"a length announced beyond the limit",
+         picture(1000, 200).trickled(100ms).with("Content-Length", QByteArray::number(overDefault)),
+         Http::defaultMaxBytes, Http::Cutoff::Size},
+        {"a body sent beyond the limit without a length", picture(overDefault, 200).streamed(),
+         Http::defaultMaxBytes, Http::Cutoff::Size},
+        {"an error answer beyond the limit", picture(overDefault, 500), Http::defaultMaxBytes,
+         Http::Cutoff::Size},
+        {"a caller's own smaller limit", picture(1001, 200).streamed(), 1000, Http::Cutoff::Size},
+        {"a body exactly at the limit", picture(1000, 200).streamed(), 1000, Http::Cutoff::None},
+        {"an announced body exactly at the limit", picture(1000, 200), 1000, Http::Cutoff::None},
+    };
+    for (const Case &c : cases) {
+        server.onGet(u"/big"_s, c.answer);
+        std::optional<Http::Response> response;
+        QCoro::Task<> pending = into(
+            Http::send({.url = at(server, u"/big"_s), .timeout = 60s, .maxBytes = c.maxBytes}),
+            &response);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return response.has_value(); }, 30'000)) << c.name;
+        EXPECT_EQ(response->cutoff, c.cutoff) << c.name;
+        if (c.cutoff == Http::Cutoff::Size) {
+            EXPECT_EQ(response->status, 0) << c.name;
+            EXPECT_TRUE(response->body.isEmpty()) << c.name;
+        } else {
+            EXPECT_EQ(response->status, 200) << c.name;
+            EXPECT_EQ(response->body.size(), c.maxBytes) << c.name;
+        }
+    }
+    EXPECT_GE(Http::defaultMaxBytes, 2 * 1024 * 1024) << "room for any JSON answer or picture";
+    EXPECT_LE(Http::defaultMaxBytes, 8 * 1024 * 1024);
+}
+
+TEST(Http, NoCookieComesBackAndNoCacheHeaderIsAdded)
+{
+    FakeHttpServer server;
+    server.onGet(u"/saved-address"_s, Answer::json(R"({"found":true})")
+                                          .with("Set-Cookie", "visitor=clk-0a1b2c3d; Path=/")
+                                          .with("Set-Cookie", "seen=1; Max-Age=86400"));
+    server.onGet(u"/theme"_s, Answer::json("{}"));
+    server.onPost(u"/theme"_s, Answer::json("{}"));
+
+    EXPECT_EQ(run(Http::get(at(server, u"/saved-address"_s), 5s)).status, 200);
+    EXPECT_EQ(run(Http::get(at(server, u"/theme"_s), 5s)).status, 200);
+    EXPECT_EQ(run(Http::head(at(server, u"/theme"_s), 5s)).status, 200);
+    EXPECT_EQ(run(Http::post(at(server, u"/theme"_s), "{}", "application/json", 5s)).status, 200);
+
+    const auto requests = server.received();
+    ASSERT_EQ(requests.size(), 4);
+    for (const auto &request : requests) {
+        const std::string name = (request.method + ' ' + request.path.toUtf8()).toStdString();
+        EXPECT_FALSE(request.header("Cookie").has_value()) << name;
+        EXPECT_FALSE(request.header("Cache-Control").has_value()) << name;
+        EXPECT_FALSE(request.header("Pragma").has_value()) << name;
+    }
 }

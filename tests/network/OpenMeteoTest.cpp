@@ -255,6 +255,59 @@ TEST_F(OpenMeteo, DailyNumbersAndPercentagesFollowTheirOwnReadings)
     }
 }
 
+TEST_F(OpenMeteo, ANumberTextWithAnythingAroundItIsMissing)
+{
+    const QJsonArray numbers{"21\n", "21\r\n", "\n21", "21 ", "21.5"};
+    const QJsonArray integers{"81\n", "+3\n", " 3", "3\t", "81"};
+    const auto weather = APIClient::readOpenMeteoWeather(
+        dailyAnswer(5, QJsonObject{{"temperature_2m_max", numbers},
+                                   {"relative_humidity_2m_mean", numbers},
+                                   {"weather_code", integers},
+                                   {"precipitation_probability_max", integers}}));
+    ASSERT_TRUE(weather.has_value());
+    ASSERT_EQ(weather->daily.size(), 5);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(weather->daily[i].tmax, 0) << i;
+        EXPECT_EQ(weather->daily[i].humidity, std::nullopt) << i;
+        EXPECT_EQ(weather->daily[i].condition, u"clear"_s) << i;
+        EXPECT_EQ(weather->daily[i].precipPct, 0) << i;
+    }
+    EXPECT_EQ(weather->daily[4].tmax, 22);
+    EXPECT_EQ(weather->daily[4].humidity, 22);
+    EXPECT_EQ(weather->daily[4].condition, u"rain_showers"_s);
+    EXPECT_EQ(weather->daily[4].precipPct, 81);
+}
+
+TEST_F(OpenMeteo, PercentagesBeyondZeroToAHundredAreMissing)
+{
+    const auto weather = APIClient::readOpenMeteoWeather(dailyAnswer(
+        5, QJsonObject{{"precipitation_probability_max", QJsonArray{1424, -1, 100, 0, 55}},
+                       {"relative_humidity_2m_mean", QJsonArray{100.4, -0.5, 100, 0, 1e308}}}));
+    ASSERT_TRUE(weather.has_value());
+    ASSERT_EQ(weather->daily.size(), 5);
+    const std::optional<qint64> precipitation[] = {0, 0, 100, 0, 55};
+    const std::optional<qint64> humidity[] = {std::nullopt, std::nullopt, 100, 0, std::nullopt};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(weather->daily[i].precipPct, precipitation[i]) << i;
+        EXPECT_EQ(weather->daily[i].humidity, humidity[i]) << i;
+    }
+
+    const struct {
+        QJsonValue humidity;
+        qint64 expected;
+    } current[] = {{1424, 0}, {-3, 0}, {100, 100}, {0, 0}, {64.9, 64}};
+    for (const auto &c : current) {
+        const QByteArray body
+            = QJsonDocument(
+                  QJsonObject{{"current", QJsonObject{{"relative_humidity_2m", c.humidity}}},
+                              {"daily", QJsonObject{{"time", QJsonArray{}}}}})
+                  .toJson();
+        const auto now = APIClient::readOpenMeteoWeather(body);
+        ASSERT_TRUE(now.has_value());
+        EXPECT_EQ(now->current.humidity, c.expected) << c.humidity.toDouble();
+    }
+}
+
 TEST_F(OpenMeteo, AnAnswerWithoutTheForecastShapeGivesNothing)
 {
     const struct {

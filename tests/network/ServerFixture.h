@@ -4,6 +4,7 @@
 #include "support/FakeHttpServer.h"
 #include "support/Fixtures.h"
 #include "support/TempHome.h"
+#include "support/UnansweredTimeOut.h"
 #include "support/VirtualClock.h"
 
 #include <QCoro/QCoroTask>
@@ -12,17 +13,12 @@
 
 #include <chrono>
 
-// A private home, a virtual clock and a fake maker's server; every request
-// gives up after 300 ms so slow answers keep the suite fast.
+// A private home, a virtual clock and a fake maker's server; a request the
+// server never answers ends in its deadline on the virtual clock.
 class ServerFixture : public ::testing::Test
 {
 protected:
-    ServerFixture()
-    {
-        server.serveAs("SERVER");
-        Http::setTimeoutLimit(std::chrono::milliseconds(300));
-    }
-    ~ServerFixture() override { Http::setTimeoutLimit(std::chrono::milliseconds(0)); }
+    ServerFixture() { server.serveAs("SERVER"); }
 
     template<typename T>
     static T run(QCoro::Task<T> task)
@@ -33,6 +29,7 @@ protected:
     TempHome home;
     VirtualClock clock;
     FakeHttpServer server;
+    UnansweredTimeOut timeOuts{server, clock};
 };
 
 // Answers that must each end in the operation's fall-back.
@@ -52,7 +49,6 @@ inline QList<BrokenAnswer> brokenAnswers(const QByteArray &validBody)
         {"a valid body with status 500", Answer::json(validBody, 500)},
         {"malformed JSON", Answer::json(validBody.left(validBody.size() / 2))},
         {"JSON of the wrong shape", Answer::json(R"(["not", "an", "object"])")},
-        {"an answer slower than the time-out",
-         Answer::json(validBody).after(std::chrono::milliseconds(3000))},
+        {"no answer in time", Answer::json(validBody).never()},
     };
 }

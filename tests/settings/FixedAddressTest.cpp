@@ -5,6 +5,8 @@
 #include "settings/AppSettings.h"
 #include "support/FakeHttpServer.h"
 #include "support/Fixtures.h"
+#include "support/UnansweredTimeOut.h"
+#include "support/VirtualClock.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,12 +82,10 @@ protected:
     FixedAddressTest()
     {
         server.serveAs("SERVER");
-        Http::setTimeoutLimit(300ms);
         home.markCleanupDone();
         prefs().setString(u"deviceId"_s, device);
         prefs().setString(key(u"clockId"_s), u"clk-0a1b2c3d"_s);
     }
-    ~FixedAddressTest() override { Http::setTimeoutLimit(0ms); }
 
     static Preferences &prefs() { return Preferences::standard(); }
     static QString key(const QString &name) { return scopedKey(device, name); }
@@ -158,7 +158,9 @@ protected:
     }
 
     SettingsHome home;
+    VirtualClock clock;
     FakeHttpServer server;
+    UnansweredTimeOut timeOuts{server, clock};
 };
 
 } // namespace
@@ -329,7 +331,7 @@ TEST_F(FixedAddressTest, APickedAddressIsStoredAndUploaded)
     EXPECT_EQ(Place::of(*s), paris);
     EXPECT_EQ(onDisk(), paris);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !uploads().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !uploads().isEmpty(); }, 30000));
     const auto upload = uploads().first();
     EXPECT_EQ(upload.header("Content-Type"), QByteArray("application/json"));
     EXPECT_EQ(bodyOf(upload), (QJsonObject{{u"clock_id"_s, u"clk-0a1b2c3d"_s},
@@ -356,7 +358,7 @@ TEST_F(FixedAddressTest, ANewAddressWithoutOffsetOrPlaceKeepsNoneOfThePreviousOn
     EXPECT_FALSE(s->hasManualTimezone()) << "the new place's offset is looked up afresh";
     EXPECT_EQ(onDisk().manualPlaceId, u""_s);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !uploads().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !uploads().isEmpty(); }, 30000));
     const QJsonObject body = bodyOf(uploads().first());
     EXPECT_FALSE(body.contains(u"tz_offset_hours"_s));
     EXPECT_FALSE(body.contains(u"place_id"_s));
@@ -417,7 +419,7 @@ TEST_F(FixedAddressTest, AnUploadIsAcceptedOnlyOnAJsonTrueOk)
         {"no ok", Answer::json(R"({"saved": true})"), false},
         {"a list", Answer::json(R"([{"ok": true}])"), false},
         {"an HTML page", Answer::html(Fixtures::read(u"network/error_page.html"_s), 502), false},
-        {"too slow", Answer::json(R"({"ok": true})").after(3s), false},
+        {"too slow", Answer::json(R"({"ok": true})").never(), false},
     };
     for (const auto &c : cases) {
         server.onPost(addressPath, c.answer);
@@ -551,7 +553,7 @@ TEST_F(FixedAddressTest, AnUnusableRecordChangesNothing)
          Answer::json(json(Fixtures::with(
              QJsonDocument::fromJson(savedAddress(u"lat"_s, 0.0005)).object(), u"lon"_s, 0.0)))},
         {"an HTML page", Answer::html(Fixtures::read(u"network/error_page.html"_s), 503)},
-        {"too slow", Answer::json(Fixtures::read(u"network/clock_address.json"_s)).after(3s)},
+        {"too slow", Answer::json(Fixtures::read(u"network/clock_address.json"_s)).never()},
     };
     const Place before{.useManualLocation = false, .manualCity = u"Leeds"_s, .manualLat = 53.8};
     store(before, false);

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <httplib.h>
 
@@ -77,15 +78,28 @@ struct FakeHttpServer::Impl {
     QMap<QPair<QByteArray, QString>, Answer> answers;
     QList<Received> log;
 
-    std::mutex waitMutex;
+    // Requests kept waiting, by kind; a request leaves its set when it may go.
+    mutable std::mutex waitMutex;
     std::condition_variable waitCondition;
     bool stopping = false;
+    quint64 nextWaiter = 0;
+    QSet<quint64> unanswered;
+    QSet<quint64> awaitingRelease;
+    std::atomic<qint64> piecesBytes = 0;
 
     ScopedEnvStack environment;
 
     void handle(const httplib::Request &req, httplib::Response &res);
     std::optional<Answer> answerFor(const QByteArray &method, const QString &path) const;
-    void wait(std::chrono::milliseconds delay);
+    // Waits until the request leaves `waiting`; false when the server stops first.
+    bool waitIn(QSet<quint64> &waiting);
+    qsizetype countIn(const QSet<quint64> &waiting) const;
+    // Every request waiting there goes on.
+    void letGo(QSet<quint64> &waiting);
+    // Waits out a pause between pieces; false when the server stops first.
+    bool pause(std::chrono::milliseconds duration);
+    void sendInPieces(httplib::Response &res, const Answer &answer,
+                      std::optional<size_t> announced);
 };
 
 FakeHttpServer::Answer FakeHttpServer::Answer::json(QByteArray body, int status)
@@ -114,9 +128,29 @@ FakeHttpServer::Answer &FakeHttpServer::Answer::with(QByteArray name, QByteArray
     return *this;
 }
 
-FakeHttpServer::Answer &FakeHttpServer::Answer::after(std::chrono::milliseconds wait)
+FakeHttpServer::Answer &FakeHttpServer::Answer::never()
 {
-    delay = wait;
+    timing = Timing::Never;
+    return *this;
+}
+
+FakeHttpServer::Answer &FakeHttpServer::Answer::whenReleased()
+{
+    timing = Timing::WhenReleased;
+    return *this;
+}
+
+FakeHttpServer::Answer &FakeHttpServer::Answer::streamed()
+{
+    pieceBytes = 64 * 1024;
+    pause = std::chrono::milliseconds(0);
+    return *this;
+}
+
+FakeHttpServer::Answer &FakeHttpServer::Answer::trickled(std::chrono::milliseconds wait)
+{
+    pieceBytes = 1;
+    pause = wait;
     return *this;
 }
 
@@ -139,12 +173,76 @@ std::optional<FakeHttpServer::Answer> FakeHttpServer::Impl::answerFor(const QByt
     return std::nullopt;
 }
 
-void FakeHttpServer::Impl::wait(std::chrono::milliseconds delay)
+bool FakeHttpServer::Impl::waitIn(QSet<quint64> &waiting)
 {
-    if (delay <= std::chrono::milliseconds::zero())
-        return;
     std::unique_lock lock(waitMutex);
-    waitCondition.wait_for(lock, std::min(delay, maxDelay), [this] { return stopping; });
+    if (stopping)
+        return false;
+    const quint64 id = nextWaiter++;
+    waiting.insert(id);
+    waitCondition.wait(lock, [&] { return stopping || !waiting.contains(id); });
+    waiting.remove(id);
+    return !stopping;
+}
+
+qsizetype FakeHttpServer::Impl::countIn(const QSet<quint64> &waiting) const
+{
+    const std::lock_guard lock(waitMutex);
+    return waiting.size();
+}
+
+void FakeHttpServer::Impl::letGo(QSet<quint64> &waiting)
+{
+    {
+        const std::lock_guard lock(waitMutex);
+        waiting.clear();
+    }
+    waitCondition.notify_all();
+}
+
+bool FakeHttpServer::Impl::pause(std::chrono::milliseconds duration)
+{
+    std::unique_lock lock(waitMutex);
+    if (duration > std::chrono::milliseconds::zero())
+        waitCondition.wait_for(lock, duration, [this] { return stopping; });
+    return !stopping;
+}
+
+void FakeHttpServer::Impl::sendInPieces(httplib::Response &res, const Answer &answer,
+                                        std::optional<size_t> announced)
+{
+    // Sends the next piece; at the end of the body, done() for an answer of
+    // unknown length, else (an announced length longer than the body) a
+    // wait until the server stops.
+    auto next
+        = [this, body = answer.body, piece = answer.pieceBytes, wait = answer.pause,
+           offset = qsizetype(0), known = announced.has_value()](httplib::DataSink &sink) mutable {
+              if (offset >= body.size()) {
+                  if (known) {
+                      pause(std::chrono::hours(1));
+                      return false;
+                  }
+                  sink.done();
+                  return true;
+              }
+              if (offset > 0 && !pause(wait))
+                  return false;
+              const qsizetype length = std::min(piece, body.size() - offset);
+              if (!sink.write(body.constData() + offset, size_t(length)))
+                  return false;
+              offset += length;
+              piecesBytes += length;
+              return true;
+          };
+    const std::string type = res.get_header_value("Content-Type");
+    if (announced) {
+        res.set_content_provider(
+            *announced, type,
+            [next](size_t, size_t, httplib::DataSink &sink) mutable { return next(sink); });
+    } else {
+        res.set_chunked_content_provider(
+            type, [next](size_t, httplib::DataSink &sink) mutable { return next(sink); });
+    }
 }
 
 void FakeHttpServer::Impl::handle(const httplib::Request &req, httplib::Response &res)
@@ -170,15 +268,34 @@ void FakeHttpServer::Impl::handle(const httplib::Request &req, httplib::Response
     if (!answer)
         answer = Answer::html(notFoundPage(), 404);
 
-    wait(answer->delay);
+    if (answer->timing == Answer::Timing::Never) {
+        waitIn(unanswered);
+        // The client gave up long ago; whatever goes out now is never read.
+        res.status = 504;
+        return;
+    }
+    if (answer->timing == Answer::Timing::WhenReleased && !waitIn(awaitingRelease)) {
+        res.status = 503;
+        return;
+    }
 
     res.status = answer->status;
     const bool withBody = !answer->body.isEmpty() && !(isHead && ownHeadAnswer);
+    const bool inPieces = withBody && answer->pieceBytes > 0;
+    std::optional<size_t> announced;
     for (const auto &[name, value] : answer->headers) {
-        // The server sets the true length of a body it sends.
-        if (withBody && QByteArrayView(name).compare("Content-Length", Qt::CaseInsensitive) == 0)
+        // The server sets the true length of a body it sends whole. One sent
+        // in pieces has no length, unless the test announces one.
+        if (withBody && QByteArrayView(name).compare("Content-Length", Qt::CaseInsensitive) == 0) {
+            if (inPieces)
+                announced = size_t(value.toULongLong());
             continue;
+        }
         res.set_header(toStd(name), toStd(value));
+    }
+    if (inPieces) {
+        sendInPieces(res, *answer, announced);
+        return;
     }
     if (withBody) {
         res.body = toStd(answer->body);
@@ -293,6 +410,31 @@ void FakeHttpServer::stop()
     shutDownConnectionsTo(d->port);
     if (d->thread.joinable())
         d->thread.join();
+}
+
+qsizetype FakeHttpServer::unansweredNow() const
+{
+    return d->countIn(d->unanswered);
+}
+
+void FakeHttpServer::abandonUnanswered()
+{
+    d->letGo(d->unanswered);
+}
+
+qsizetype FakeHttpServer::waitingForRelease() const
+{
+    return d->countIn(d->awaitingRelease);
+}
+
+void FakeHttpServer::release()
+{
+    d->letGo(d->awaitingRelease);
+}
+
+qint64 FakeHttpServer::bytesSentInPieces() const
+{
+    return d->piecesBytes.load();
 }
 
 QUrl FakeHttpServer::refusingUrl()

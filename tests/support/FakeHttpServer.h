@@ -19,6 +19,10 @@
 // real server would. A scripted answer without a body keeps the headers it was
 // given: without a Content-Length it is sent with none at all, and without a
 // Content-Type with an empty one.
+//
+// No answer is merely late, which a busy machine could make on time: an
+// answer that should come late comes never (the client's own time-out ends
+// it), or when the test releases it.
 class FakeHttpServer
 {
 public:
@@ -28,14 +32,29 @@ public:
         int status = 200;
         Headers headers;
         QByteArray body;
-        // Waits this long before answering; the wait ends early when the server stops.
-        std::chrono::milliseconds delay{0};
+        enum class Timing { AtOnce, Never, WhenReleased } timing = Timing::AtOnce;
+        // A body sent in pieces of this many bytes without announcing its
+        // length; 0 sends it whole with its length.
+        qsizetype pieceBytes = 0;
+        // The pause after each piece (the last excepted).
+        std::chrono::milliseconds pause{0};
 
         static Answer json(QByteArray body, int status = 200);
         static Answer html(QByteArray body, int status = 200);
         static Answer bytes(QByteArray body, QByteArray contentType, int status = 200);
         Answer &with(QByteArray name, QByteArray value);
-        Answer &after(std::chrono::milliseconds wait);
+        // The request is kept open without a word until the server stops or
+        // gives up on it (abandonUnanswered()).
+        Answer &never();
+        // The answer waits until release() (or goes unanswered when the server stops).
+        Answer &whenReleased();
+        // The body goes out in 64 KiB pieces with no length announced (a
+        // Content-Length given with with() is announced as it stands, and a
+        // body shorter than that is left unfinished).
+        Answer &streamed();
+        // The body goes out one byte at a time, `pause` apart, announced as
+        // for streamed().
+        Answer &trickled(std::chrono::milliseconds pause);
     };
 
     struct Received {
@@ -73,11 +92,19 @@ public:
     // Stops answering: from now on the port refuses connections.
     void stop();
 
+    // Requests kept open by never() answers right now.
+    qsizetype unansweredNow() const;
+    // Lets those requests go without an answer.
+    void abandonUnanswered();
+    // Requests whose whenReleased() answers wait right now.
+    qsizetype waitingForRelease() const;
+    // Sends every answer waiting for release.
+    void release();
+    // Body bytes sent so far in pieces (streamed or trickled).
+    qint64 bytesSentInPieces() const;
+
     // An address on 127.0.0.1 whose port refuses every connection.
     static QUrl refusingUrl();
-
-    // The longest scripted delay honoured; slower answers wait this long.
-    static constexpr std::chrono::milliseconds maxDelay{10'000};
 
 private:
     struct Impl;

@@ -169,7 +169,7 @@ QCoro::Task<std::optional<QByteArray>> fetch(QUrl url)
         co_return fresh;
 
     const Http::Response response
-        = co_await Http::get(url, requestTimeout, QNetworkRequest::AlwaysNetwork);
+        = co_await Http::get(url, requestTimeout);
     // Only a picture may replace the stored one: a captive portal's page or
     // an error page answered with 200 never does.
     if (response.status >= 200 && response.status <= 299 && !response.body.isEmpty()

@@ -24,6 +24,9 @@ namespace {
 // A request gives up after this long without data; a whole edition is a few
 // megabytes, which the service can be slow to start sending.
 constexpr std::chrono::seconds requestTimeout{180};
+// A whole edition runs to a few megabytes; the limit leaves room for the
+// largest translations and still refuses an endless answer.
+constexpr qint64 editionMaxBytes = 32 * 1024 * 1024;
 
 // A stored answer this small cannot hold a whole edition: it is fetched again.
 constexpr qint64 smallestStoredEdition = 10'001;
@@ -147,7 +150,10 @@ QCoro::Task<std::optional<QString>> QuranLibrary::downloadIfNeeded(QString editi
     const QUrl url = Endpoints::resolve(Endpoints::alQuranCloud(), u"/v1/quran/"_s + editionId);
     if (!Http::isSendable(url))
         co_return u"The Qur’an server’s address is not valid."_s;
-    const Http::Response response = co_await Http::get(url, requestTimeout);
+    const Http::Response response = co_await Http::send({.method = Http::Method::Get,
+                                                         .url = url,
+                                                         .timeout = requestTimeout,
+                                                         .maxBytes = editionMaxBytes});
     if (!response.isHttp())
         co_return transportFailure(response.error);
     if (response.status < 200 || response.status > 299)

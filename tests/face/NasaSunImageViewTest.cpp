@@ -248,7 +248,7 @@ TEST_F(SunViewTest, TheViewDrawsThePlaceholderSun)
 
 TEST_F(SunViewTest, TheViewShowsAGoldSpinnerOnBlackWhileTheFirstPictureLoads)
 {
-    server.onGet(latestPath, Answer::bytes(sunPicture(), "image/jpeg").after(10s));
+    server.onGet(latestPath, Answer::bytes(sunPicture(), "image/jpeg").whenReleased());
     QQuickWindow *window = showView();
     ASSERT_NE(window, nullptr);
     NasaSunImageModel *sun = viewModel(window);

@@ -4,9 +4,12 @@
 
 #include "quran/QuranLibrary.h"
 #include "support/FakeHttpServer.h"
+
 #include "support/QuranEditions.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <QDir>
 #include <QFile>
@@ -427,13 +430,17 @@ TEST_F(QuranLibraryTest, OverlappingLoadsEndWithTheLaterTranslation)
     storeSmall({arabic, u"en.sahih"_s, u"ur.jalandhry"_s});
     // The first translation arrives last: without taking turns it would be
     // the one applied.
-    serve(u"de.aburida"_s,
-          Answer::json(smallEdition(u"de.aburida"_s)).after(std::chrono::seconds(1)));
+    serve(u"de.aburida"_s, Answer::json(smallEdition(u"de.aburida"_s)).whenReleased());
     serveSmall({u"fr.hamidullah"_s});
     StateLog log(library);
 
     QCoro::Task<> first = library.ensureLoaded(u"de"_s);
     QCoro::Task<> second = library.ensureLoaded(u"fr"_s);
+    // The German answer comes only once the French load has been asked for.
+    QDeadlineTimer limit(30'000);
+    while (server.count(u"/v1/quran/de.aburida"_s) == 0 && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    server.release();
     // The first call returns once the later load has ended.
     QCoro::waitFor(std::move(first));
     EXPECT_EQ(firstTranslation(library), u"fr.hamidullah 1:1"_s);

@@ -105,6 +105,7 @@ public:
     }
 
     void play() override { m_effect.play(); }
+    bool isLoaded() const override { return m_effect.status() == QSoundEffect::Ready; }
 
 private:
     QSoundEffect m_effect;

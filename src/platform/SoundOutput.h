@@ -48,7 +48,10 @@ public:
     using QObject::QObject;
     ~AlertSound() override;
 
+    // Sounds at once, or as soon as the sound has loaded.
     virtual void play() = 0;
+    // Whether the sound has loaded (false while it loads or if it cannot).
+    virtual bool isLoaded() const = 0;
 
     using Factory = std::function<std::unique_ptr<AlertSound>()>;
     // A new alert sound from the installed factory (QtMultimedia by default).

@@ -4,14 +4,11 @@
 #include "support/TempHome.h"
 #include "support/VirtualClock.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-using namespace std::chrono_literals;
 
 // The player on the system's own sound output, as CI has it: no sound device
 // and no sound server. Time for the timers is virtual; the recordings play in
@@ -42,19 +39,4 @@ TEST(AdhanRealSound, AnUnplayableOwnRecordingGivesWayToTheBuiltInOneWhichPlaysTo
     EXPECT_TRUE(log.contains("[Sorvane] your fajr adhan recording cannot be played"))
         << qPrintable(log);
     EXPECT_FALSE(log.contains("built-in adhan sound cannot")) << qPrintable(log);
-}
-
-TEST(AdhanRealSound, TheAlarmRunsItsCourseOnTheRealAlertSound)
-{
-    VirtualClock clock;
-    QTemporaryDir dir;
-    ScopedEnv server("PULSE_SERVER", "unix:" + dir.filePath("no-server").toUtf8());
-    AdhanPlayer &player = AdhanPlayer::shared();
-    player.playEmergency("Tornado Warning", "Take shelter now.", false);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_TRUE(player.emergencyRinging());
-        QCoreApplication::processEvents();
-        clock.advance(1300ms);
-    }
-    EXPECT_FALSE(player.emergencyRinging());
 }

@@ -2,6 +2,7 @@
 #include "platform/MacSpeaker.h"
 #include "support/ScopedEnvironment.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,16 +116,18 @@ TEST(SoundOutput, WhatCannotBePlayedFailsInsteadOfHanging)
     EXPECT_FALSE(player->play(QUrl("qrc:/resources/sounds/absent.ogg")));
 }
 
-TEST(SoundOutput, TheAlertSoundPlaysRepeatedlyWithoutADevice)
+TEST(SoundOutput, TheAlertSoundLoadsAndPlaysRepeatedlyWithoutADevice)
 {
     testing::internal::CaptureStdout();
     std::unique_ptr<AlertSound> alert = AlertSound::create();
-    for (int i = 0; i < 3; ++i) {
-        alert->play();
-        QTest::qWait(100);
-    }
+    alert->play(); // asked before it has loaded: plays once it has
+    const bool loaded = QTest::qWaitFor([&] { return alert->isLoaded(); }, patienceMs);
+    alert->play();
+    alert->play();
+    QCoreApplication::processEvents();
     alert.reset();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "our alert sound loads and plays";
+    EXPECT_TRUE(loaded) << "our alert sound loads";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing to report";
 }
 
 TEST(SoundOutput, WithNoSoundServerTheSpeakerIsLeftAloneAndThatIsSaidOnce)

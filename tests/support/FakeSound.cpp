@@ -95,6 +95,7 @@ public:
         : m_owner(owner)
     {}
     void play() override { m_owner->m_played.append(Clock::shared().now()); }
+    bool isLoaded() const override { return true; }
 
 private:
     FakeAlertSounds *m_owner;

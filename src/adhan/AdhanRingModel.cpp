@@ -51,29 +51,29 @@ bool hasArabic(const QString &text)
                        [](QChar c) { return c.script() == QChar::Script_Arabic; });
 }
 
-// Spaces and tabs only: a line's own line breaks were already split off.
-QString trimmedLine(QStringView line)
-{
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    while (begin < end && (line[begin] == u' ' || line[begin] == u'\t'))
-        ++begin;
-    while (end > begin && (line[end - 1] == u' ' || line[end - 1] == u'\t'))
-        --end;
-    return line.sliced(begin, end - begin).toString();
-}
-
-// Horizontal white space of any kind, as the blessing texts are trimmed.
-QString trimmedSpaces(const QString &text)
+// The text without the characters `strip` picks at either end.
+template<typename Strip>
+QString trimmed(QStringView text, Strip strip)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    const auto space = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    while (begin < end && space(text[begin]))
+    while (begin < end && strip(text[begin]))
         ++begin;
-    while (end > begin && space(text[end - 1]))
+    while (end > begin && strip(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin);
+    return text.sliced(begin, end - begin).toString();
+}
+
+// An adhan line loses its spaces and tabs (its line breaks are split off).
+bool isSpaceOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// A blessing text loses horizontal white space of any kind.
+bool isHorizontalSpace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
 } // namespace
@@ -141,8 +141,8 @@ AdhanRingModel::BlessingCard AdhanRingModel::builtInBlessing()
 std::pair<QString, QString> AdhanRingModel::noteLines(const BlessingCard &card)
 {
     const BlessingCard builtIn = builtInBlessing();
-    const QString transliteration = trimmedSpaces(card.transliteration);
-    const QString english = trimmedSpaces(card.english);
+    const QString transliteration = trimmed(card.transliteration, isHorizontalSpace);
+    const QString english = trimmed(card.english, isHorizontalSpace);
     QString meaning = transliteration.isEmpty() ? english
                       : english.isEmpty()       ? transliteration
                                                 : transliteration + u" — "_s + english;
@@ -384,7 +384,7 @@ void AdhanRingModel::rebuildRows()
     const QString text = m_player ? m_player->activeText() : QString();
     const QColor white = QColor::fromRgbF(1, 1, 1, 0.92f);
     for (QStringView piece : QStringView(text).split(u'\n')) {
-        const QString line = trimmedLine(piece);
+        const QString line = trimmed(piece, isSpaceOrTab);
         if (line.isEmpty())
             continue;
         const bool dawnLine = AdhanTexts::containsFajrExtra(line);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -87,7 +88,11 @@ public:
     {
         if (!m_found || !pa_cvolume_valid(&m_volume))
             return std::nullopt;
-        return double(pa_cvolume_max(&m_volume)) / double(PA_VOLUME_NORM);
+        // The server keeps 1/65536 steps, and a volume set as a percentage is
+        // cut down to one (35 % is 22937, just under 0.35). Four places undo
+        // that, so a volume reads as the percentage it was set to.
+        const double volume = double(pa_cvolume_max(&m_volume)) / double(PA_VOLUME_NORM);
+        return std::round(volume * 10000) / 10000;
     }
 
     void setVolume(double volume) override

@@ -1,9 +1,14 @@
 #include "platform/SoundOutput.h"
 #include "platform/MacSpeaker.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -145,4 +150,108 @@ TEST(SoundOutput, WithNoSoundServerTheSpeakerIsLeftAloneAndThatIsSaidOnce)
     MacSpeaker::makeAudible();
     const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
     EXPECT_EQ(log.count("[Sorvane] no sound server answers"), 1) << log.toStdString();
+}
+
+namespace {
+
+// A sound server of the test's own, with one silent output, reached only
+// through its socket in a private folder: the machine's own sound, if any,
+// is never touched.
+class PrivateSoundServer
+{
+public:
+    PrivateSoundServer()
+    {
+        if (QStandardPaths::findExecutable("pulseaudio").isEmpty()
+            || QStandardPaths::findExecutable("pactl").isEmpty())
+            return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_dir.path());
+        env.insert("XDG_RUNTIME_DIR", m_dir.path());
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        m_server.setProcessEnvironment(env);
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.start("pulseaudio",
+                       {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                        "--disable-shm", "-L", "module-null-sink sink_name=silent", "-L",
+                        "module-native-protocol-unix auth-anonymous=1 socket=" + socket()});
+        m_running = m_server.waitForStarted(30'000)
+                    && QTest::qWaitFor([&] { return pactl({"info"}).has_value(); }, patienceMs);
+    }
+    ~PrivateSoundServer()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            m_server.waitForFinished(30'000);
+        }
+    }
+
+    bool running() const { return m_running; }
+    QByteArray address() const { return "unix:" + socket().toUtf8(); }
+
+    // pactl's answer, or nothing when it fails.
+    std::optional<QString> pactl(const QStringList &arguments) const
+    {
+        QProcess p;
+        p.start("pactl", QStringList{"-s", QString::fromUtf8(address())} + arguments);
+        if (!p.waitForFinished(30'000) || p.exitStatus() != QProcess::NormalExit
+            || p.exitCode() != 0)
+            return std::nullopt;
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    void set(const QStringList &volumes, bool muted) const
+    {
+        pactl(QStringList{"set-sink-volume", "silent"} + volumes);
+        pactl({"set-sink-mute", "silent", muted ? "1" : "0"});
+    }
+    // The raw volume of each channel (65536 is 100 %).
+    QList<int> volumes() const
+    {
+        QList<int> out;
+        static const QRegularExpression channel(R"(:\s*(\d+)\s*/)");
+        auto it = channel.globalMatch(pactl({"get-sink-volume", "silent"}).value_or(""));
+        while (it.hasNext())
+            out << it.next().captured(1).toInt();
+        return out;
+    }
+    bool muted() const { return pactl({"get-sink-mute", "silent"}).value_or("").contains("yes"); }
+
+private:
+    QString socket() const { return m_dir.filePath("native"); }
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    bool m_running = false;
+};
+
+} // namespace
+
+TEST(SoundOutput, AQuietMutedOutputOfTheSoundServerIsMadeAudible)
+{
+    TempHome home;
+    PrivateSoundServer server;
+    if (!server.running())
+        GTEST_SKIP() << "no pulseaudio to run a private sound server (scripts/setup installs it)";
+    ScopedEnv address("PULSE_SERVER", server.address());
+
+    const struct {
+        QStringList volumes;
+        bool muted;
+        QList<int> after; // empty: as it was
+    } cases[] = {
+        {{"20%"}, true, {36045, 36045}}, // 0.55 of 65536
+        {{"34%"}, false, {36045, 36045}},
+        {{"35%"}, true, {}}, // loud enough: only unmuted
+        {{"50%"}, true, {}},
+        {{"30%", "15%"}, true, {36045, 18022}}, // raised, keeping the balance
+    };
+    for (const auto &c : cases) {
+        server.set(c.volumes, c.muted);
+        const QList<int> before = server.volumes();
+        ASSERT_EQ(before.size(), 2);
+        MacSpeaker::makeAudible();
+        EXPECT_EQ(server.volumes(), c.after.isEmpty() ? before : c.after)
+            << c.volumes.join(' ').toStdString();
+        EXPECT_FALSE(server.muted()) << c.volumes.join(' ').toStdString();
+    }
 }

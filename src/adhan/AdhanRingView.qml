@@ -70,6 +70,7 @@ Item {
                 Layout.preferredHeight: root.m.symbolSize
                 verticalAlignment: Text.AlignVCenter
                 text: ring.symbolGlyph
+                textFormat: Text.PlainText
                 font.family: ring.symbolFont
                 font.pixelSize: root.m.symbolSize
                 color: Theme.gold
@@ -309,6 +310,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: ring.stopGlyph
+                        textFormat: Text.PlainText
                         font.family: ring.symbolFont
                         font.pixelSize: root.m.stopSize
                         color: "white"

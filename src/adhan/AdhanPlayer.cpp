@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -74,7 +76,10 @@ void AdhanPlayer::play(const QString &kind, const QString &title, const QString 
     cancel(m_autoStopTask);
     if (maxSeconds > 0) {
         m_autoStopTask = std::make_shared<bool>(false);
-        autoStopAfter(this, std::chrono::seconds(maxSeconds), m_autoStopTask);
+        // A play length from a damaged setting can be huge; no adhan is
+        // longer than a day, and a timer's milliseconds must fit an int.
+        autoStopAfter(this, std::min<std::chrono::seconds>(std::chrono::seconds(maxSeconds), 24h),
+                      m_autoStopTask);
     }
 
     if (const std::optional<QUrl> custom = AdhanAudioCache::customURL(kind))

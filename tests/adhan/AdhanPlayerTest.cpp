@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -103,6 +105,12 @@ TEST_F(AdhanPlayerTest, APlayLengthEndsTheAdhanOnTimeAndNoneLetsTheRecordingEndI
     recordings.finish();
     settle();
     EXPECT_FALSE(player.ringing()) << "a recording shorter than the play length ends it first";
+
+    play({.maxSeconds = std::numeric_limits<int>::max()});
+    clock.advance(23h);
+    EXPECT_TRUE(player.ringing());
+    clock.advance(1h);
+    EXPECT_FALSE(player.ringing()) << "a damaged, huge play length ends after a day";
 }
 
 TEST_F(AdhanPlayerTest, ASecondPlaySupersedesTheFirstAndItsTimer)

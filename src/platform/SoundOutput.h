@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+// Plays one recording once, at full volume. One player is made for each
+// recording and dropped when the recording ends or is replaced. Signals come
+// on the thread that owns the player.
+class AudioFilePlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~AudioFilePlayer() override;
+
+    // Starts the recording; false when the file cannot be opened at all. A
+    // file that opens but cannot be played (not audio, no codec for it)
+    // reports failed() a little later instead.
+    virtual bool play(const QUrl &url) = 0;
+    // Silences the recording; neither signal follows.
+    virtual void stop() = 0;
+
+    using Factory = std::function<std::unique_ptr<AudioFilePlayer>()>;
+    // A new player from the installed factory (QtMultimedia by default).
+    static std::unique_ptr<AudioFilePlayer> create();
+    // Replaces the factory; an empty one restores the system's. For tests.
+    static void setFactory(Factory factory);
+
+Q_SIGNALS:
+    // The recording played to its end (once).
+    void finished();
+    // The recording could not be played (once, and never after finished()).
+    void failed(const QString &reason);
+};
+
+// The short alert sound of the emergency alarm: our own chime, which stands in
+// for the desktop's alert sound. Playing it again while it sounds restarts it.
+class AlertSound : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~AlertSound() override;
+
+    // Sounds at once, or as soon as the sound has loaded.
+    virtual void play() = 0;
+    // Whether the sound has loaded (false while it loads or if it cannot).
+    virtual bool isLoaded() const = 0;
+
+    using Factory = std::function<std::unique_ptr<AlertSound>()>;
+    // A new alert sound from the installed factory (QtMultimedia by default).
+    static std::unique_ptr<AlertSound> create();
+    // Replaces the factory; an empty one restores the system's. For tests.
+    static void setFactory(Factory factory);
+};

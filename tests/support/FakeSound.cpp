@@ -1,0 +1,153 @@
+#include "support/FakeSound.h"
+
+#include "platform/Clock.h"
+
+#include <QFileInfo>
+
+class FakeAudioFilePlayers::Player final : public AudioFilePlayer
+{
+public:
+    explicit Player(FakeAudioFilePlayers *owner)
+        : m_owner(owner)
+    {}
+
+    bool play(const QUrl &url) override
+    {
+        ++m_owner->m_attempts;
+        if (!m_owner->m_opens(url))
+            return false;
+        m_owner->m_started.append(url);
+        m_owner->m_players.append(this);
+        m_url = url;
+        m_sounding = true;
+        if (!m_owner->m_decodes(url)) {
+            QMetaObject::invokeMethod(
+                this, [this] { end(false); }, Qt::QueuedConnection);
+        }
+        return true;
+    }
+
+    void stop() override { m_sounding = false; }
+
+    bool sounding() const { return m_sounding; }
+    QUrl url() const { return m_url; }
+
+    void end(bool played)
+    {
+        if (!std::exchange(m_sounding, false))
+            return;
+        if (played)
+            Q_EMIT finished();
+        else
+            Q_EMIT failed(QStringLiteral("could not determine the type of stream"));
+    }
+
+private:
+    FakeAudioFilePlayers *m_owner;
+    QUrl m_url;
+    bool m_sounding = false;
+};
+
+FakeAudioFilePlayers::FakeAudioFilePlayers()
+    : m_opens([](const QUrl &url) {
+        return url.scheme() == u"qrc" ? QFileInfo::exists(u':' + url.path())
+                                      : QFileInfo::exists(url.toLocalFile());
+    })
+    , m_decodes([](const QUrl &) { return true; })
+{
+    AudioFilePlayer::setFactory([this] { return std::make_unique<Player>(this); });
+}
+
+FakeAudioFilePlayers::~FakeAudioFilePlayers()
+{
+    AudioFilePlayer::setFactory({});
+}
+
+std::optional<QUrl> FakeAudioFilePlayers::sounding() const
+{
+    for (const auto &p : m_players) {
+        if (auto *player = static_cast<Player *>(p.data()); player && player->sounding())
+            return player->url();
+    }
+    return std::nullopt;
+}
+
+void FakeAudioFilePlayers::finish()
+{
+    for (const auto &p : m_players) {
+        if (auto *player = static_cast<Player *>(p.data()); player && player->sounding())
+            player->end(true);
+    }
+}
+
+void FakeAudioFilePlayers::finish(int n)
+{
+    if (auto *player = static_cast<Player *>(m_players.value(n).data())) {
+        // A dropped recording's late end: its player still says so once.
+        Q_EMIT player->finished();
+    }
+}
+
+class FakeAlertSounds::Sound final : public AlertSound
+{
+public:
+    explicit Sound(FakeAlertSounds *owner)
+        : m_owner(owner)
+    {}
+    void play() override { m_owner->m_played.append(Clock::shared().now()); }
+    bool isLoaded() const override { return true; }
+
+private:
+    FakeAlertSounds *m_owner;
+};
+
+FakeAlertSounds::FakeAlertSounds()
+{
+    AlertSound::setFactory([this] { return std::make_unique<Sound>(this); });
+}
+
+FakeAlertSounds::~FakeAlertSounds()
+{
+    AlertSound::setFactory({});
+}
+
+class FakeSpeaker::Output final : public SpeakerOutput
+{
+public:
+    explicit Output(FakeSpeaker *owner)
+        : m_owner(owner)
+    {}
+
+    bool openDefaultOutput() override { return m_owner->hasOutput; }
+    std::optional<double> volume() override
+    {
+        return m_owner->hasOutput ? m_owner->volume : std::nullopt;
+    }
+    void setVolume(double volume) override
+    {
+        if (!m_owner->hasOutput)
+            return;
+        m_owner->volume = volume;
+        ++m_owner->volumeWrites;
+    }
+    void setMuted(bool muted) override
+    {
+        if (!m_owner->hasOutput)
+            return;
+        m_owner->muted = muted;
+        ++m_owner->muteWrites;
+    }
+
+private:
+    FakeSpeaker *m_owner;
+};
+
+FakeSpeaker::FakeSpeaker()
+{
+    SpeakerOutput::setFactory([this] { return std::make_unique<Output>(this); });
+}
+
+FakeSpeaker::~FakeSpeaker()
+{
+    SpeakerOutput::setFactory({});
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/MacSpeaker.h"
+#include "platform/SoundOutput.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// Stands in for the recording player while it lives: every player made
+// through AudioFilePlayer::create() is one of its players. A recording plays
+// until the test ends it with finish() or fail(); a file it refuses to open
+// or cannot decode is set with the two rules.
+class FakeAudioFilePlayers
+{
+public:
+    FakeAudioFilePlayers();
+    ~FakeAudioFilePlayers();
+    FakeAudioFilePlayers(const FakeAudioFilePlayers &) = delete;
+    FakeAudioFilePlayers &operator=(const FakeAudioFilePlayers &) = delete;
+
+    using Rule = std::function<bool(const QUrl &)>;
+    // play() gives false for these (by default: files that do not exist).
+    void setOpens(Rule opens) { m_opens = std::move(opens); }
+    // These start and report failed() on the next turn of the event loop.
+    void setDecodes(Rule decodes) { m_decodes = std::move(decodes); }
+
+    // Every recording started, in order, and how many were asked for.
+    QList<QUrl> started() const { return m_started; }
+    int attempts() const { return m_attempts; }
+    // The recording that sounds now (started, not stopped, not ended).
+    std::optional<QUrl> sounding() const;
+    // Ends the recording that sounds now, as if it had played to its end.
+    void finish();
+    // The player of the n-th started recording, whatever became of it.
+    AudioFilePlayer *player(int n) const { return m_players.value(n); }
+    // Makes the n-th started recording's player report its end, even when it
+    // was dropped meanwhile (then nothing happens).
+    void finish(int n);
+
+private:
+    class Player;
+
+    Rule m_opens;
+    Rule m_decodes;
+    QList<QUrl> m_started;
+    QList<QPointer<AudioFilePlayer>> m_players;
+    int m_attempts = 0;
+};
+
+// Stands in for the alert sound while it lives and notes the moment, on
+// Clock::shared(), of every sound.
+class FakeAlertSounds
+{
+public:
+    FakeAlertSounds();
+    ~FakeAlertSounds();
+    FakeAlertSounds(const FakeAlertSounds &) = delete;
+    FakeAlertSounds &operator=(const FakeAlertSounds &) = delete;
+
+    QList<QDateTime> played() const { return m_played; }
+
+private:
+    class Sound;
+    QList<QDateTime> m_played;
+};
+
+// Stands in for the default sound output while it lives.
+class FakeSpeaker
+{
+public:
+    FakeSpeaker();
+    ~FakeSpeaker();
+    FakeSpeaker(const FakeSpeaker &) = delete;
+    FakeSpeaker &operator=(const FakeSpeaker &) = delete;
+
+    // No default output (or no sound server): nothing can be read or set.
+    bool hasOutput = true;
+    // Nothing: the volume cannot be read.
+    std::optional<double> volume = 0.5;
+    bool muted = false;
+    int volumeWrites = 0;
+    int muteWrites = 0;
+
+private:
+    class Output;
+};

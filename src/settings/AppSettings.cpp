@@ -32,20 +32,23 @@ AppSettings::HostInfo AppSettings::HostInfo::current()
             .computerName = UserAccount::computerName()};
 }
 
-AppSettings::AppSettings(QObject *parent)
-    : AppSettings(HostInfo::current(), parent)
-{}
+QCoro::Task<std::unique_ptr<AppSettings>> AppSettings::create(HostInfo host)
+{
+    const KeychainIdentity keychain = co_await KeychainIdentity::read();
+    co_return std::make_unique<AppSettings>(host, keychain);
+}
 
-AppSettings::AppSettings(const HostInfo &host, QObject *parent)
+AppSettings::AppSettings(const HostInfo &host, const KeychainIdentity &keychain, QObject *parent)
     : QObject(parent)
     , m_ud(Preferences::standard())
+    , m_keychain(keychain)
     , m_host(host)
 {
     // Before anything reads a preference: a new build or server starts clean.
-    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    m_keychain = InstallCleanup::runIfNeededBeforeSettingsLoad(m_keychain);
 
     m_suppressWrites = true;
-    m_cachedDeviceId = bootstrapDeviceId(m_ud);
+    m_cachedDeviceId = bootstrapDeviceId(m_ud, m_keychain);
     load();
     m_suppressWrites = false;
 
@@ -115,7 +118,7 @@ void AppSettings::load()
 QString AppSettings::scopedKey(const QString &name)
 {
     if (!m_cachedDeviceId)
-        m_cachedDeviceId = bootstrapDeviceId(m_ud);
+        m_cachedDeviceId = bootstrapDeviceId(m_ud, m_keychain);
     return u"profile."_s + *m_cachedDeviceId + u'.' + name;
 }
 

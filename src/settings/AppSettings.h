@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class Preferences;
@@ -103,8 +104,27 @@ public:
         static HostInfo current();
     };
 
-    explicit AppSettings(QObject *parent = nullptr);
-    explicit AppSettings(const HostInfo &host, QObject *parent = nullptr);
+    // What the keychain holds of the clock's identity. It is read once,
+    // asynchronously, before the settings are built, and every write this
+    // process makes to those two items goes through it, so after start-up
+    // nothing (no setter, no lookup) waits on the keyring.
+    struct KeychainIdentity {
+        // The raw items; nothing when absent, empty or unreadable.
+        std::optional<QString> deviceId;
+        std::optional<QString> clockId;
+
+        static QCoro::Task<KeychainIdentity> read();
+        // Each notes the value and hands it to the keychain without waiting;
+        // writes reach the keychain in the order they were made.
+        void keepDeviceId(const QString &value);
+        void keepClockId(const QString &value);
+    };
+
+    // Reads the keychain, then builds the settings: the start-up path.
+    static QCoro::Task<std::unique_ptr<AppSettings>> create(HostInfo host);
+    // Builds the settings from what the keychain was found to hold; never
+    // waits on the keychain.
+    AppSettings(const HostInfo &host, const KeychainIdentity &keychain, QObject *parent = nullptr);
     ~AppSettings() override;
 
     QString lang() const { return m_lang; }
@@ -325,13 +345,13 @@ Q_SIGNALS:
 private:
     QString scopedKey(const QString &name);
     static std::optional<QString> envDeviceId();
-    static QString bootstrapDeviceId(Preferences &ud);
+    static QString bootstrapDeviceId(Preferences &ud, KeychainIdentity &keychain);
     static void migrateLegacyIfNeeded(Preferences &ud, const QString &name,
                                       const QString &deviceId);
-    static std::optional<QString> loadClockIdFromKeychain();
+    std::optional<QString> loadClockIdFromKeychain() const;
     static std::optional<QString> loadClockIdFromUserDefaults(Preferences &ud,
                                                               const QString &deviceId);
-    static void persistClockIdToKeychain(const QString &clockId);
+    void persistClockIdToKeychain(const QString &clockId);
 
     void load();
     QString loadText(const QString &name, const QString &fallback);
@@ -351,6 +371,7 @@ private:
     void store(const QString &name, double value);
 
     Preferences &m_ud;
+    KeychainIdentity m_keychain;
     std::optional<QString> m_cachedDeviceId;
     bool m_suppressWrites = false;
     HostInfo m_host;

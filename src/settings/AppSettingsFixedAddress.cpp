@@ -6,7 +6,6 @@
 #include "model/TextScan.h"
 #include "network/APIClient.h"
 #include "network/Http.h"
-#include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
 
 #include <QJsonDocument>
@@ -271,6 +270,6 @@ QCoro::Task<bool> AppSettings::reclaimClockId(QString typed)
     if (!clockId.startsWith(u"clk-"_s) || clockId.size() < 12)
         co_return false;
     setClockId(clockId);
-    KeychainStore::shared().upsert(clockIdAccount(), clockId.toUtf8());
+    m_keychain.keepClockId(clockId);
     co_return co_await pullSavedAddressFromServer(true);
 }

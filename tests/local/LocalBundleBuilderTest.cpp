@@ -345,7 +345,7 @@ TEST_F(LocalBundleBuilderTest, RightToLeftOnlyForArabicUrduAndPersian)
 TEST_F(LocalBundleBuilderTest, SettingsSnapshotCopiesWhatTheBuildReads)
 {
     ScopedEnv device{"HALVORO_DEVICE_ID", QByteArray("builder-test")};
-    AppSettings settings;
+    AppSettings settings(AppSettings::HostInfo{}, AppSettings::KeychainIdentity{});
     settings.setMethod(u"Makkah"_s);
     settings.setAsr(2);
     settings.setAlertsScope(u"country"_s);

@@ -126,7 +126,7 @@ protected:
 
     std::unique_ptr<AppSettings> settings() const
     {
-        return std::make_unique<AppSettings>(testHost());
+        return std::make_unique<AppSettings>(testHost(), keptIdentity());
     }
 
     template<typename T>
@@ -153,8 +153,7 @@ protected:
 
     static std::optional<QString> keychainClockId()
     {
-        const auto kept = KeychainStore::shared().copyMatching(AppSettings::clockIdAccount());
-        return kept ? std::optional(*kept) : std::nullopt;
+        return keychainItem(AppSettings::clockIdAccount());
     }
 
     SettingsHome home;

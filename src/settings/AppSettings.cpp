@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -213,22 +214,62 @@ void AppSettings::assign(T &field, const T &value, const QString &name,
 
 void AppSettings::store(const QString &name, const QString &value)
 {
-    m_ud.setString(scopedKey(name), value);
+    write(name, value);
 }
 
 void AppSettings::store(const QString &name, int value)
 {
-    m_ud.setInteger(scopedKey(name), value);
+    write(name, qint64(value));
 }
 
 void AppSettings::store(const QString &name, bool value)
 {
-    m_ud.setBool(scopedKey(name), value);
+    write(name, value);
 }
 
 void AppSettings::store(const QString &name, double value)
 {
-    m_ud.setDouble(scopedKey(name), value);
+    write(name, value);
+}
+
+void AppSettings::write(const QString &name, const QVariant &value)
+{
+    const QString key = scopedKey(name);
+    if (m_batchDepth == 0) {
+        m_ud.setValues({{key, value}});
+        return;
+    }
+    // The last write of a key within the batch is the one that lands.
+    for (auto &[pendingKey, pendingValue] : m_batch) {
+        if (pendingKey == key) {
+            pendingValue = value;
+            return;
+        }
+    }
+    m_batch.append({key, value});
+}
+
+bool AppSettings::isStored(const QString &name)
+{
+    const QString key = scopedKey(name);
+    for (const auto &[pendingKey, pendingValue] : std::as_const(m_batch)) {
+        if (pendingKey == key)
+            return pendingValue.isValid();
+    }
+    return m_ud.contains(key);
+}
+
+AppSettings::WriteBatch::WriteBatch(AppSettings &settings)
+    : m_settings(settings)
+{
+    ++m_settings.m_batchDepth;
+}
+
+AppSettings::WriteBatch::~WriteBatch()
+{
+    if (--m_settings.m_batchDepth > 0 || m_settings.m_batch.isEmpty())
+        return;
+    m_settings.m_ud.setValues(std::exchange(m_settings.m_batch, {}));
 }
 
 void AppSettings::setLang(const QString &value)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <QCoro/QCoroTask>
 
@@ -363,14 +364,34 @@ private:
     // Forgets the fixed address's offset, key and all.
     void forgetManualTimezone();
 
+    // Gathers the writes made while it lives into one write of the file, so
+    // a change of place is on disk whole or not at all. Batches nest.
+    class WriteBatch
+    {
+    public:
+        explicit WriteBatch(AppSettings &settings);
+        ~WriteBatch();
+        WriteBatch(const WriteBatch &) = delete;
+        WriteBatch &operator=(const WriteBatch &) = delete;
+
+    private:
+        AppSettings &m_settings;
+    };
+
     template<typename T>
     void assign(T &field, const T &value, const QString &name, void (AppSettings::*changed)());
+    // Writes at once, or with the open batch; an invalid value removes the key.
+    void write(const QString &name, const QVariant &value);
+    // Whether a value is stored, or about to be with the open batch.
+    bool isStored(const QString &name);
     void store(const QString &name, const QString &value);
     void store(const QString &name, int value);
     void store(const QString &name, bool value);
     void store(const QString &name, double value);
 
     Preferences &m_ud;
+    int m_batchDepth = 0;
+    QList<std::pair<QString, QVariant>> m_batch;
     KeychainIdentity m_keychain;
     std::optional<QString> m_cachedDeviceId;
     bool m_suppressWrites = false;

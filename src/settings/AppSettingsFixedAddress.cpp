@@ -39,7 +39,7 @@ bool AppSettings::hasManualCoordinates() const
 
 bool AppSettings::hasManualTimezone()
 {
-    return m_ud.contains(scopedKey(u"manualTzOffsetHours"_s));
+    return isStored(u"manualTzOffsetHours"_s);
 }
 
 bool AppSettings::hasUsableFixedAddress() const
@@ -53,11 +53,12 @@ void AppSettings::forgetManualTimezone()
     m_manualTzOffsetHours = 0;
     if (differs)
         Q_EMIT manualTzOffsetHoursChanged();
-    m_ud.remove(scopedKey(u"manualTzOffsetHours"_s));
+    write(u"manualTzOffsetHours"_s, QVariant());
 }
 
 void AppSettings::flushLocationFieldsToDisk()
 {
+    const WriteBatch batch(*this);
     store(u"useManualLocation"_s, m_useManualLocation);
     store(u"manualCity"_s, m_manualCity);
     store(u"manualPlaceId"_s, m_manualPlaceId);
@@ -74,6 +75,7 @@ void AppSettings::flushLocationFieldsToDisk()
 void AppSettings::healIncompleteManualLocation(const std::optional<QString> &cityHint,
                                                std::optional<double> tzHint)
 {
+    const WriteBatch batch(*this);
     bool changed = false;
     if (m_useManualLocation && std::abs(m_manualLat) < missingCoordinate
         && std::abs(m_manualLon) < missingCoordinate
@@ -97,39 +99,38 @@ void AppSettings::healIncompleteManualLocation(const std::optional<QString> &cit
         if (std::abs(*tzHint) > 0.01 || nearNullIsland) {
             setManualTzOffsetHours(*tzHint);
             flushLocationFieldsToDisk();
-            m_ud.sync();
             return;
         }
     }
 
-    if (changed) {
+    if (changed)
         flushLocationFieldsToDisk();
-        m_ud.sync();
-    }
 }
 
 void AppSettings::rememberFixedLocation(const QString &city, double lat, double lon,
                                         const std::optional<QString> &placeId,
                                         std::optional<double> tzOffsetHours)
 {
-    setUseManualLocation(true);
-    setManualLat(lat);
-    setManualLon(lon);
-    const QString trimmed = city.trimmed();
-    if (!trimmed.isEmpty())
-        setManualCity(trimmed);
-    // What the new address does not bring must not be taken over from the
-    // old one: its place identifier would name another place, and its offset
-    // would keep the new place on the old place's clock.
-    setManualPlaceId(placeId.value_or(QString()));
-    if (tzOffsetHours)
-        setManualTzOffsetHours(*tzOffsetHours);
-    else
-        forgetManualTimezone();
-    setLastKnownLat(lat);
-    setLastKnownLon(lon);
-    flushLocationFieldsToDisk();
-    m_ud.sync();
+    {
+        const WriteBatch batch(*this);
+        setUseManualLocation(true);
+        setManualLat(lat);
+        setManualLon(lon);
+        const QString trimmed = city.trimmed();
+        if (!trimmed.isEmpty())
+            setManualCity(trimmed);
+        // What the new address does not bring must not be taken over from the
+        // old one: its place identifier would name another place, and its offset
+        // would keep the new place on the old place's clock.
+        setManualPlaceId(placeId.value_or(QString()));
+        if (tzOffsetHours)
+            setManualTzOffsetHours(*tzOffsetHours);
+        else
+            forgetManualTimezone();
+        setLastKnownLat(lat);
+        setLastKnownLon(lon);
+        flushLocationFieldsToDisk();
+    }
 
     // Runs on by itself; its answer changes nothing here.
     auto upload = pushSavedAddressToServer();
@@ -140,6 +141,7 @@ void AppSettings::persistResolvedLocation(const std::optional<QString> &city, do
                                           double lon, const std::optional<QString> &placeId,
                                           std::optional<double> tzOffsetHours)
 {
+    const WriteBatch batch(*this);
     if (std::abs(lat - m_lastKnownLat) > sameCoordinate)
         setLastKnownLat(lat);
     if (std::abs(lon - m_lastKnownLon) > sameCoordinate)
@@ -166,7 +168,6 @@ void AppSettings::persistResolvedLocation(const std::optional<QString> &city, do
     }
 
     flushLocationFieldsToDisk();
-    m_ud.sync();
 }
 
 std::optional<QString> AppSettings::cityHint(const QString &text)
@@ -239,6 +240,8 @@ QCoro::Task<bool> AppSettings::pullSavedAddressFromServer(bool force)
     // from the server, nor is the identifier it came with taken.
     const bool keepLocal = localComplete && TextScan::containsDigit(m_manualCity)
                            && !TextScan::containsDigit(address);
+    // The identifier and the address it keeps reach the disk together.
+    const WriteBatch batch(*this);
     if (record->clockId && !keepLocal) {
         const QString theirs = record->clockId->trimmed().toLower();
         if (isValidClockId(theirs) && theirs != localClockId.toLower())
@@ -260,7 +263,6 @@ QCoro::Task<bool> AppSettings::pullSavedAddressFromServer(bool force)
     setLastKnownLat(*record->lat);
     setLastKnownLon(*record->lon);
     flushLocationFieldsToDisk();
-    m_ud.sync();
     co_return true;
 }
 

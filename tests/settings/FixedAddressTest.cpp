@@ -72,6 +72,50 @@ QByteArray savedAddress(const QString &at, const QJsonValue &value)
     return json(Fixtures::with(Fixtures::readObject(u"network/clock_address.json"_s), at, value));
 }
 
+// The location fields as a clock killed at this very moment would find them:
+// read from the file, not from this process's store.
+Place onDiskNow()
+{
+    Preferences file(Preferences::standardPath());
+    const auto key = [](const char *name) { return scopedKey(device, QString::fromLatin1(name)); };
+    return {file.boolean(key("useManualLocation")),
+            file.string(key("manualCity")).value_or(QString()),
+            file.string(key("manualPlaceId")).value_or(QString()),
+            file.doubleValue(key("manualLat")),
+            file.doubleValue(key("manualLon")),
+            file.doubleValue(key("manualTzOffsetHours")),
+            file.doubleValue(key("lastKnownLat")),
+            file.doubleValue(key("lastKnownLon"))};
+}
+
+// Notes the file's place at every change the settings announce while it
+// lives: each is a moment the clock could be killed at.
+class DiskWatch
+{
+public:
+    explicit DiskWatch(AppSettings &s)
+    {
+        for (const auto changed :
+             {&AppSettings::useManualLocationChanged, &AppSettings::manualCityChanged,
+              &AppSettings::manualPlaceIdChanged, &AppSettings::manualLatChanged,
+              &AppSettings::manualLonChanged, &AppSettings::manualTzOffsetHoursChanged,
+              &AppSettings::lastKnownLatChanged, &AppSettings::lastKnownLonChanged,
+              &AppSettings::clockIdChanged})
+            m_connections.append(
+                QObject::connect(&s, changed, [this] { seen.append(onDiskNow()); }));
+    }
+    ~DiskWatch()
+    {
+        for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+            QObject::disconnect(connection);
+    }
+
+    QList<Place> seen;
+
+private:
+    QList<QMetaObject::Connection> m_connections;
+};
+
 // A private home with a fake maker's server; settings stored before
 // construction are what the store loads.
 class FixedAddressTest : public ::testing::Test
@@ -339,6 +383,45 @@ TEST_F(FixedAddressTest, APickedAddressIsStoredAndUploaded)
                                            {u"tz_offset_hours"_s, 2.0},
                                            {u"city"_s, u"France"_s},
                                            {u"place_id"_s, u"ChIJ-paris"_s}}));
+}
+
+TEST_F(FixedAddressTest, AChangeOfPlaceReachesTheDiskWholeOrNotAtAll)
+{
+    server.onPost(addressPath, Answer::json(R"({"ok": true})"));
+    server.onGet(addressPath, Answer::json(savedAddress(u"clock_id"_s, u"clk-9f3a27c1"_s)));
+    const Place makkah{.useManualLocation = true,
+                       .manualCity = u"1 Ibrahim Al Khalil Rd, Makkah"_s,
+                       .manualPlaceId = u"ChIJ-makkah"_s,
+                       .manualLat = 21.4225,
+                       .manualLon = 39.8262,
+                       .manualTzOffsetHours = 3.0,
+                       .lastKnownLat = 21.4225,
+                       .lastKnownLon = 39.8262};
+    store(makkah);
+    home.restart();
+    auto s = settings();
+
+    {
+        const DiskWatch watch(*s);
+        s->rememberFixedLocation(leedsStreet.manualCity, leedsStreet.manualLat,
+                                 leedsStreet.manualLon, leedsStreet.manualPlaceId,
+                                 leedsStreet.manualTzOffsetHours);
+        ASSERT_FALSE(watch.seen.isEmpty());
+        for (const Place &seen : watch.seen)
+            EXPECT_TRUE(seen == makkah || seen == leedsStreet) << "a picked address: " << seen;
+    }
+    EXPECT_EQ(onDiskNow(), leedsStreet);
+
+    // Back to Makkah, then the server's copy (Leeds, with another identifier).
+    s->rememberFixedLocation(makkah.manualCity, makkah.manualLat, makkah.manualLon,
+                             makkah.manualPlaceId, makkah.manualTzOffsetHours);
+    const DiskWatch watch(*s);
+    ASSERT_TRUE(run(s->pullSavedAddressFromServer(true)));
+    const Place pulled = Place::of(*s);
+    ASSERT_NE(pulled, makkah);
+    for (const Place &seen : watch.seen)
+        EXPECT_TRUE(seen == makkah || seen == pulled) << "a pulled address: " << seen;
+    EXPECT_EQ(onDiskNow(), pulled);
 }
 
 TEST_F(FixedAddressTest, ANewAddressWithoutOffsetOrPlaceKeepsNoneOfThePreviousOnes)

@@ -1,6 +1,7 @@
 #include "network/GoogleMapsClient.h"
 
 #include "model/TextScan.h"
+#include "model/ZoneName.h"
 #include "network/Endpoints.h"
 #include "network/Http.h"
 #include "network/QueryText.h"
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -90,24 +90,6 @@ std::optional<std::pair<double, double>> latLng(const QJsonObject &location)
     if (!lat || !lng)
         return std::nullopt;
     return std::pair(*lat, *lng);
-}
-
-// A zone's name as the zone database writes it ("America/New_York",
-// "Etc/GMT-3"): letters, digits, "_", "-" and "+" in parts joined by "/".
-// The system reads a zone's rules from the file of that name, so a name that
-// could leave the zone files ("..", "/etc/…") or that is a rule in itself
-// ("<+09>-9") names no zone the system knows.
-bool isZoneName(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    const QStringList parts = name.split(u'/');
-    return std::all_of(parts.begin(), parts.end(), [](const QString &part) {
-        return !part.isEmpty() && std::all_of(part.begin(), part.end(), [](QChar c) {
-            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-                   || c == u'_' || c == u'-' || c == u'+';
-        });
-    });
 }
 
 // ---- Requests
@@ -366,6 +348,13 @@ double GoogleMapsClient::fallbackOffsetHours(double lat, double lon, const QDate
 
 QCoro::Task<double> GoogleMapsClient::timezoneOffsetHours(double lat, double lon, QDateTime at)
 {
+    const TimeZone zone = co_await timeZone(lat, lon, at);
+    co_return zone.offsetHours;
+}
+
+QCoro::Task<GoogleMapsClient::TimeZone> GoogleMapsClient::timeZone(double lat, double lon,
+                                                                   QDateTime at)
+{
     const QString location = coordinateText(lat, lon);
     std::optional<QUrl> url;
     if (!location.isEmpty() && at.isValid()) {
@@ -378,17 +367,15 @@ QCoro::Task<double> GoogleMapsClient::timezoneOffsetHours(double lat, double lon
     }
     const auto reply = co_await fetchObject(url);
     if (reply) {
-        if (const auto zoneId = text(*reply, u"timeZoneId"_s); zoneId && isZoneName(*zoneId)) {
-            const QTimeZone zone(zoneId->toUtf8());
-            if (zone.isValid())
-                co_return zone.offsetFromUtc(at) / 3600.0;
-        }
+        const std::optional<QString> zoneId = text(*reply, u"timeZoneId"_s);
+        if (const auto zone = zoneId ? ZoneName::zone(*zoneId) : std::nullopt)
+            co_return TimeZone{zone->offsetFromUtc(at) / 3600.0, zoneId, true};
         const auto raw = number(*reply, u"rawOffset"_s);
         const auto dst = number(*reply, u"dstOffset"_s);
         if (raw && dst)
-            co_return *raw / 3600 + *dst / 3600;
+            co_return TimeZone{*raw / 3600 + *dst / 3600, std::nullopt, true};
     }
-    co_return fallbackOffsetHours(lat, lon, at);
+    co_return TimeZone{fallbackOffsetHours(lat, lon, at), std::nullopt, false};
 }
 
 QCoro::Task<bool> GoogleMapsClient::streetViewAvailable(double lat, double lon)

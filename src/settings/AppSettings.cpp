@@ -92,6 +92,7 @@ void AppSettings::load()
     m_manualLat = loadDouble(u"manualLat"_s, 0);
     m_manualLon = loadDouble(u"manualLon"_s, 0);
     m_manualTzOffsetHours = loadDouble(u"manualTzOffsetHours"_s, 0);
+    m_manualTimeZoneId = loadText(u"manualTimeZoneId"_s, QString());
     m_clockId = loadText(u"clockId"_s, QString());
     m_lastKnownLat = loadDouble(u"lastKnownLat"_s, 0);
     m_lastKnownLon = loadDouble(u"lastKnownLon"_s, 0);
@@ -372,6 +373,11 @@ void AppSettings::setManualTzOffsetHours(double value)
 {
     assign(m_manualTzOffsetHours, value, u"manualTzOffsetHours"_s,
            &AppSettings::manualTzOffsetHoursChanged);
+}
+
+void AppSettings::setManualTimeZoneId(const QString &value)
+{
+    assign(m_manualTimeZoneId, value, u"manualTimeZoneId"_s, &AppSettings::manualTimeZoneIdChanged);
 }
 
 void AppSettings::setClockId(const QString &value)

@@ -50,6 +50,8 @@ class AppSettings : public QObject
     Q_PROPERTY(double manualLon READ manualLon WRITE setManualLon NOTIFY manualLonChanged)
     Q_PROPERTY(double manualTzOffsetHours READ manualTzOffsetHours WRITE setManualTzOffsetHours
                    NOTIFY manualTzOffsetHoursChanged)
+    Q_PROPERTY(QString manualTimeZoneId READ manualTimeZoneId WRITE setManualTimeZoneId NOTIFY
+                   manualTimeZoneIdChanged)
     Q_PROPERTY(QString clockId READ clockId WRITE setClockId NOTIFY clockIdChanged)
     Q_PROPERTY(
         double lastKnownLat READ lastKnownLat WRITE setLastKnownLat NOTIFY lastKnownLatChanged)
@@ -149,6 +151,10 @@ public:
     double manualLat() const { return m_manualLat; }
     double manualLon() const { return m_manualLon; }
     double manualTzOffsetHours() const { return m_manualTzOffsetHours; }
+    // The fixed address's time zone ("Europe/London"), "" when none is known;
+    // while known it decides each day's offset, and the stored offset only
+    // stands in for it.
+    QString manualTimeZoneId() const { return m_manualTimeZoneId; }
     QString clockId() const { return m_clockId; }
     double lastKnownLat() const { return m_lastKnownLat; }
     double lastKnownLon() const { return m_lastKnownLon; }
@@ -191,6 +197,7 @@ public:
     void setManualLat(double value);
     void setManualLon(double value);
     void setManualTzOffsetHours(double value);
+    void setManualTimeZoneId(const QString &value);
     void setClockId(const QString &value);
     void setLastKnownLat(double value);
     void setLastKnownLon(double value);
@@ -252,7 +259,7 @@ public:
     // ---- Fixed address and its server copy -----------------------------
     //
     // The fixed address is useManualLocation, manualCity, manualPlaceId,
-    // manualLat, manualLon and manualTzOffsetHours; lastKnownLat and
+    // manualLat, manualLon, manualTzOffsetHours and manualTimeZoneId; lastKnownLat and
     // lastKnownLon hold the last place a bundle was built for. A coordinate
     // within 0.001 of 0 counts as missing. The server keeps a copy of the
     // address under the clock identifier, so it survives a reinstall and
@@ -269,19 +276,24 @@ public:
 
     // Mends a fixed address that lost parts of itself: coordinates from the
     // last place, the address from the city hint, the offset from the offset
-    // hint (0 only when the place lies within a degree of (0, 0)).
+    // hint (0 only when the place lies within a degree of (0, 0)), the zone
+    // from the zone hint when none is stored.
     void healIncompleteManualLocation(const std::optional<QString> &cityHint,
-                                      std::optional<double> tzHint);
+                                      std::optional<double> tzHint,
+                                      const std::optional<QString> &zoneHint = std::nullopt);
     // The address the user picked: stored, and uploaded in the background.
+    // An offset or zone it does not bring is forgotten, not carried over.
     void rememberFixedLocation(const QString &city, double lat, double lon,
                                const std::optional<QString> &placeId,
-                               std::optional<double> tzOffsetHours);
+                               std::optional<double> tzOffsetHours,
+                               const std::optional<QString> &timeZoneId = std::nullopt);
     // The place a bundle was just built for. A resolved text without a digit
     // never replaces a stored address that has one (a street line is worth
     // more than a town name).
     void persistResolvedLocation(const std::optional<QString> &city, double lat, double lon,
                                  const std::optional<QString> &placeId,
-                                 std::optional<double> tzOffsetHours);
+                                 std::optional<double> tzOffsetHours,
+                                 const std::optional<QString> &timeZoneId = std::nullopt);
     // Writes every location field together, whatever suppresses single writes.
     void flushLocationFieldsToDisk();
     // A short place name from an address line: the first piece after the
@@ -320,6 +332,7 @@ Q_SIGNALS:
     void manualLatChanged();
     void manualLonChanged();
     void manualTzOffsetHoursChanged();
+    void manualTimeZoneIdChanged();
     void clockIdChanged();
     void lastKnownLatChanged();
     void lastKnownLonChanged();
@@ -416,6 +429,7 @@ private:
     double m_manualLat = 0;
     double m_manualLon = 0;
     double m_manualTzOffsetHours = 0;
+    QString m_manualTimeZoneId;
     QString m_clockId;
     double m_lastKnownLat = 0;
     double m_lastKnownLon = 0;

@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 
 #include "model/TextScan.h"
+#include "model/ZoneName.h"
 #include "network/APIClient.h"
 #include "network/Http.h"
 #include "platform/Preferences.h"
@@ -28,6 +29,14 @@ constexpr double sameCoordinate = 0.00001;
 bool hasCoordinate(double lat, double lon)
 {
     return std::abs(lat) > missingCoordinate || std::abs(lon) > missingCoordinate;
+}
+
+// A zone name fit to keep, "" for none: anything but a plain name (it may
+// come from the maker's server) counts as none.
+QString plainZone(const std::optional<QString> &name)
+{
+    const QString trimmed = name ? name->trimmed() : QString();
+    return ZoneName::isPlain(trimmed) ? trimmed : QString();
 }
 
 } // namespace
@@ -68,12 +77,14 @@ void AppSettings::flushLocationFieldsToDisk()
     // would pass it off as the place's real offset.
     if (hasManualTimezone())
         store(u"manualTzOffsetHours"_s, m_manualTzOffsetHours);
+    store(u"manualTimeZoneId"_s, m_manualTimeZoneId);
     store(u"lastKnownLat"_s, m_lastKnownLat);
     store(u"lastKnownLon"_s, m_lastKnownLon);
 }
 
 void AppSettings::healIncompleteManualLocation(const std::optional<QString> &cityHint,
-                                               std::optional<double> tzHint)
+                                               std::optional<double> tzHint,
+                                               const std::optional<QString> &zoneHint)
 {
     const WriteBatch batch(*this);
     bool changed = false;
@@ -88,6 +99,13 @@ void AppSettings::healIncompleteManualLocation(const std::optional<QString> &cit
     const QString hint = cityHint ? cityHint->trimmed() : QString();
     if (m_manualCity.trimmed().isEmpty() && !hint.isEmpty()) {
         setManualCity(hint);
+        changed = true;
+    }
+
+    // A zone decides the offset of every day, so one known for the place
+    // is worth keeping whatever offset is stored.
+    if (const QString zone = plainZone(zoneHint); m_manualTimeZoneId.isEmpty() && !zone.isEmpty()) {
+        setManualTimeZoneId(zone);
         changed = true;
     }
 
@@ -109,7 +127,8 @@ void AppSettings::healIncompleteManualLocation(const std::optional<QString> &cit
 
 void AppSettings::rememberFixedLocation(const QString &city, double lat, double lon,
                                         const std::optional<QString> &placeId,
-                                        std::optional<double> tzOffsetHours)
+                                        std::optional<double> tzOffsetHours,
+                                        const std::optional<QString> &timeZoneId)
 {
     {
         const WriteBatch batch(*this);
@@ -127,6 +146,7 @@ void AppSettings::rememberFixedLocation(const QString &city, double lat, double 
             setManualTzOffsetHours(*tzOffsetHours);
         else
             forgetManualTimezone();
+        setManualTimeZoneId(plainZone(timeZoneId));
         setLastKnownLat(lat);
         setLastKnownLon(lon);
         flushLocationFieldsToDisk();
@@ -139,7 +159,8 @@ void AppSettings::rememberFixedLocation(const QString &city, double lat, double 
 
 void AppSettings::persistResolvedLocation(const std::optional<QString> &city, double lat,
                                           double lon, const std::optional<QString> &placeId,
-                                          std::optional<double> tzOffsetHours)
+                                          std::optional<double> tzOffsetHours,
+                                          const std::optional<QString> &timeZoneId)
 {
     const WriteBatch batch(*this);
     if (std::abs(lat - m_lastKnownLat) > sameCoordinate)
@@ -165,6 +186,8 @@ void AppSettings::persistResolvedLocation(const std::optional<QString> &city, do
             setManualPlaceId(*placeId);
         if (tzOffsetHours)
             setManualTzOffsetHours(*tzOffsetHours);
+        if (const QString zone = plainZone(timeZoneId); !zone.isEmpty())
+            setManualTimeZoneId(zone);
     }
 
     flushLocationFieldsToDisk();
@@ -205,6 +228,8 @@ QCoro::Task<bool> AppSettings::pushSavedAddressToServer()
         body.insert(u"tz_offset_hours"_s, m_manualTzOffsetHours);
     if (const auto city = cityHint(address); city && !city->isEmpty())
         body.insert(u"city"_s, *city);
+    if (!m_manualTimeZoneId.isEmpty())
+        body.insert(u"time_zone_id"_s, m_manualTimeZoneId);
     if (!m_manualPlaceId.isEmpty())
         body.insert(u"place_id"_s, m_manualPlaceId);
 
@@ -260,6 +285,7 @@ QCoro::Task<bool> AppSettings::pullSavedAddressFromServer(bool force)
         setManualTzOffsetHours(*record->tzOffsetHours);
     else
         forgetManualTimezone();
+    setManualTimeZoneId(plainZone(record->timeZoneId));
     setLastKnownLat(*record->lat);
     setLastKnownLon(*record->lon);
     flushLocationFieldsToDisk();

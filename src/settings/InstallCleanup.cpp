@@ -137,9 +137,11 @@ const QStringList &durableSuffixes()
     // The maps key ("config.googleMapsApiKey") is the user's configuration,
     // not a cache: without it every maps lookup falls back.
     static const QStringList names = {
-        u"clockId"_s,       u"acceptedPrivacy"_s, u"useManualLocation"_s, u"manualCity"_s,
-        u"manualPlaceId"_s, u"manualLat"_s,       u"manualLon"_s,         u"manualTzOffsetHours"_s,
-        u"lastKnownLat"_s,  u"lastKnownLon"_s,    u"displayName"_s,       u"googleMapsApiKey"_s,
+        u"clockId"_s,          u"acceptedPrivacy"_s,     u"useManualLocation"_s,
+        u"manualCity"_s,       u"manualPlaceId"_s,       u"manualLat"_s,
+        u"manualLon"_s,        u"manualTzOffsetHours"_s, u"lastKnownLat"_s,
+        u"lastKnownLon"_s,     u"displayName"_s,         u"googleMapsApiKey"_s,
+        u"manualTimeZoneId"_s,
     };
     return names;
 }

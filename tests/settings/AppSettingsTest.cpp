@@ -39,6 +39,7 @@ const SettingDefault defaults[] = {
     {"manualLat", 0.0},
     {"manualLon", 0.0},
     {"manualTzOffsetHours", 0.0},
+    {"manualTimeZoneId", QString("")},
     {"lastKnownLat", 0.0},
     {"lastKnownLon", 0.0},
     {"hasRegisteredWithServer", false},

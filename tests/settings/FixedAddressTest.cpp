@@ -35,12 +35,13 @@ struct Place {
     double manualTzOffsetHours = 0;
     double lastKnownLat = 0;
     double lastKnownLon = 0;
+    QString manualTimeZoneId;
 
     static Place of(const AppSettings &s)
     {
-        return {s.useManualLocation(), s.manualCity(),  s.manualPlaceId(),
-                s.manualLat(),         s.manualLon(),   s.manualTzOffsetHours(),
-                s.lastKnownLat(),      s.lastKnownLon()};
+        return {s.useManualLocation(), s.manualCity(),   s.manualPlaceId(),
+                s.manualLat(),         s.manualLon(),    s.manualTzOffsetHours(),
+                s.lastKnownLat(),      s.lastKnownLon(), s.manualTimeZoneId()};
     }
     friend bool operator==(const Place &, const Place &) = default;
 };
@@ -50,7 +51,7 @@ std::ostream &operator<<(std::ostream &out, const Place &p)
     return out << "{use " << p.useManualLocation << ", city '" << p.manualCity.toStdString()
                << "', place '" << p.manualPlaceId.toStdString() << "', " << p.manualLat << ","
                << p.manualLon << ", tz " << p.manualTzOffsetHours << ", last " << p.lastKnownLat
-               << "," << p.lastKnownLon << "}";
+               << "," << p.lastKnownLon << ", zone '" << p.manualTimeZoneId.toStdString() << "'}";
 }
 
 const Place leedsStreet{.useManualLocation = true,
@@ -60,7 +61,8 @@ const Place leedsStreet{.useManualLocation = true,
                         .manualLon = -1.5493,
                         .manualTzOffsetHours = 1.0,
                         .lastKnownLat = 53.7979,
-                        .lastKnownLon = -1.5493};
+                        .lastKnownLon = -1.5493,
+                        .manualTimeZoneId = u"Europe/London"_s};
 
 QByteArray json(const QJsonObject &object)
 {
@@ -85,7 +87,8 @@ Place onDiskNow()
             file.doubleValue(key("manualLon")),
             file.doubleValue(key("manualTzOffsetHours")),
             file.doubleValue(key("lastKnownLat")),
-            file.doubleValue(key("lastKnownLon"))};
+            file.doubleValue(key("lastKnownLon")),
+            file.string(key("manualTimeZoneId")).value_or(QString())};
 }
 
 // Notes the file's place at every change the settings announce while it
@@ -138,7 +141,7 @@ protected:
     {
         for (const char *name :
              {"useManualLocation", "manualCity", "manualPlaceId", "manualLat", "manualLon",
-              "manualTzOffsetHours", "lastKnownLat", "lastKnownLon"})
+              "manualTzOffsetHours", "manualTimeZoneId", "lastKnownLat", "lastKnownLon"})
             prefs().remove(key(QString::fromLatin1(name)));
     }
 
@@ -151,6 +154,8 @@ protected:
         prefs().setDouble(key(u"manualLon"_s), p.manualLon);
         if (withOffset)
             prefs().setDouble(key(u"manualTzOffsetHours"_s), p.manualTzOffsetHours);
+        if (!p.manualTimeZoneId.isEmpty())
+            prefs().setString(key(u"manualTimeZoneId"_s), p.manualTimeZoneId);
         prefs().setDouble(key(u"lastKnownLat"_s), p.lastKnownLat);
         prefs().setDouble(key(u"lastKnownLon"_s), p.lastKnownLon);
     }
@@ -165,7 +170,8 @@ protected:
                 prefs().doubleValue(key(u"manualLon"_s)),
                 prefs().doubleValue(key(u"manualTzOffsetHours"_s)),
                 prefs().doubleValue(key(u"lastKnownLat"_s)),
-                prefs().doubleValue(key(u"lastKnownLon"_s))};
+                prefs().doubleValue(key(u"lastKnownLon"_s)),
+                prefs().string(key(u"manualTimeZoneId"_s)).value_or(QString())};
     }
 
     std::unique_ptr<AppSettings> settings() const
@@ -360,7 +366,7 @@ TEST_F(FixedAddressTest, APickedAddressIsStoredAndUploaded)
     server.onPost(addressPath, Answer::json(R"({"ok": true})"));
     auto s = settings();
     s->rememberFixedLocation(u"  5 Rue Exemple, 75001 Paris, France \n"_s, 48.8566, 2.3522,
-                             u"ChIJ-paris"_s, 2.0);
+                             u"ChIJ-paris"_s, 2.0, u"Europe/Paris"_s);
     const Place paris{.useManualLocation = true,
                       .manualCity = u"5 Rue Exemple, 75001 Paris, France"_s,
                       .manualPlaceId = u"ChIJ-paris"_s,
@@ -368,7 +374,8 @@ TEST_F(FixedAddressTest, APickedAddressIsStoredAndUploaded)
                       .manualLon = 2.3522,
                       .manualTzOffsetHours = 2.0,
                       .lastKnownLat = 48.8566,
-                      .lastKnownLon = 2.3522};
+                      .lastKnownLon = 2.3522,
+                      .manualTimeZoneId = u"Europe/Paris"_s};
     EXPECT_EQ(Place::of(*s), paris);
     EXPECT_EQ(onDisk(), paris);
 
@@ -382,7 +389,8 @@ TEST_F(FixedAddressTest, APickedAddressIsStoredAndUploaded)
                                            {u"device_id"_s, device},
                                            {u"tz_offset_hours"_s, 2.0},
                                            {u"city"_s, u"France"_s},
-                                           {u"place_id"_s, u"ChIJ-paris"_s}}));
+                                           {u"place_id"_s, u"ChIJ-paris"_s},
+                                           {u"time_zone_id"_s, u"Europe/Paris"_s}}));
 }
 
 TEST_F(FixedAddressTest, AChangeOfPlaceReachesTheDiskWholeOrNotAtAll)
@@ -405,7 +413,7 @@ TEST_F(FixedAddressTest, AChangeOfPlaceReachesTheDiskWholeOrNotAtAll)
         const DiskWatch watch(*s);
         s->rememberFixedLocation(leedsStreet.manualCity, leedsStreet.manualLat,
                                  leedsStreet.manualLon, leedsStreet.manualPlaceId,
-                                 leedsStreet.manualTzOffsetHours);
+                                 leedsStreet.manualTzOffsetHours, leedsStreet.manualTimeZoneId);
         ASSERT_FALSE(watch.seen.isEmpty());
         for (const Place &seen : watch.seen)
             EXPECT_TRUE(seen == makkah || seen == leedsStreet) << "a picked address: " << seen;
@@ -436,12 +444,15 @@ TEST_F(FixedAddressTest, ANewAddressWithoutOffsetOrPlaceKeepsNoneOfThePreviousOn
     EXPECT_EQ(s->manualPlaceId(), u""_s);
     EXPECT_EQ(s->manualTzOffsetHours(), 0.0);
     EXPECT_FALSE(s->hasManualTimezone()) << "the new place's offset is looked up afresh";
+    EXPECT_EQ(s->manualTimeZoneId(), u""_s) << "London's zone stays with London";
     EXPECT_EQ(onDisk().manualPlaceId, u""_s);
+    EXPECT_EQ(onDisk().manualTimeZoneId, u""_s);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !uploads().isEmpty(); }, 5000));
     const QJsonObject body = bodyOf(uploads().first());
     EXPECT_FALSE(body.contains(u"tz_offset_hours"_s));
     EXPECT_FALSE(body.contains(u"place_id"_s));
+    EXPECT_FALSE(body.contains(u"time_zone_id"_s));
     EXPECT_EQ(body.value(u"city"_s), u"Makkah"_s) << "a one-piece address is its own city";
 }
 
@@ -737,6 +748,42 @@ TEST_F(FixedAddressTest, AResolvedPlaceMovesTheFixedFieldsOnlyWhileTheAddressIsF
     EXPECT_EQ(s->manualPlaceId(), u"ChIJ-kept"_s) << "an empty identifier replaces nothing";
     EXPECT_EQ(s->manualTzOffsetHours(), 1.0);
     EXPECT_TRUE(s->hasManualTimezone());
+    EXPECT_EQ(s->manualTimeZoneId(), u""_s);
+
+    s->persistResolvedLocation(u"Leeds"_s, 53.8, -1.55, std::nullopt, 0.0, u"Europe/London"_s);
+    EXPECT_EQ(s->manualTimeZoneId(), u"Europe/London"_s) << "the zone the lookup found";
+    EXPECT_EQ(onDisk().manualTimeZoneId, u"Europe/London"_s);
+    s->persistResolvedLocation(u"Leeds"_s, 53.8, -1.55, std::nullopt, 0.0, std::nullopt);
+    EXPECT_EQ(s->manualTimeZoneId(), u"Europe/London"_s) << "no zone replaces nothing";
+}
+
+TEST_F(FixedAddressTest, AZoneIsKeptFromEveryPlaceTheAddressComesFromButOnlyAsAPlainName)
+{
+    const struct {
+        const char *name;
+        QJsonValue zone;
+        QString kept;
+    } cases[] = {
+        {"a zone", u"Europe/London"_s, u"Europe/London"_s},
+        {"a path out of the zone files", u"../../etc/passwd"_s, u""_s},
+        {"a rule", u"<+01>-1"_s, u""_s},
+    };
+    for (const auto &c : cases) {
+        server.onGet(addressPath, Answer::json(savedAddress(u"time_zone_id"_s, c.zone)));
+        auto s = settings();
+        EXPECT_TRUE(run(s->pullSavedAddressFromServer(true))) << c.name;
+        EXPECT_EQ(s->manualTimeZoneId(), c.kept) << c.name;
+        EXPECT_EQ(onDisk().manualTimeZoneId, c.kept) << c.name;
+    }
+
+    // The repair takes a zone only where none is stored.
+    forgetLocation();
+    home.restart();
+    auto s = settings();
+    s->healIncompleteManualLocation(std::nullopt, std::nullopt, u"Asia/Riyadh"_s);
+    EXPECT_EQ(onDisk().manualTimeZoneId, u"Asia/Riyadh"_s);
+    s->healIncompleteManualLocation(std::nullopt, std::nullopt, u"Europe/London"_s);
+    EXPECT_EQ(s->manualTimeZoneId(), u"Asia/Riyadh"_s);
 }
 
 TEST(CityHint, IsTheFirstLikelyTownNameAfterTheFirstPiece)

@@ -244,6 +244,7 @@ TEST(InstallCleanup, DurableKeysAreTheNamedSettingsInAnyScope)
         {"profile.DEVICE-A.manualCity", true},
         {"profile.DEVICE-A.displayName", true},
         {"profile.DEVICE-A.clockId", true},
+        {"profile.DEVICE-A.manualTimeZoneId", true},
         {"profile.DEVICE-A.xmanualCity", false},
         {"manualCityX", false},
         {"profile.DEVICE-A.method", false},

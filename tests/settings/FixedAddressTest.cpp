@@ -74,9 +74,9 @@ QByteArray savedAddress(const QString &at, const QJsonValue &value)
     return json(Fixtures::with(Fixtures::readObject(u"network/clock_address.json"_s), at, value));
 }
 
-// The location fields as a clock killed at this very moment would find them:
-// read from the file, not from this process's store.
-Place onDiskNow()
+// The location fields as another start of the clock (or one killed at this
+// very moment) would find them: read from the file, not this process's store.
+Place onDisk()
 {
     Preferences file(Preferences::standardPath());
     const auto key = [](const char *name) { return scopedKey(device, QString::fromLatin1(name)); };
@@ -104,8 +104,7 @@ public:
               &AppSettings::manualLonChanged, &AppSettings::manualTzOffsetHoursChanged,
               &AppSettings::lastKnownLatChanged, &AppSettings::lastKnownLonChanged,
               &AppSettings::clockIdChanged})
-            m_connections.append(
-                QObject::connect(&s, changed, [this] { seen.append(onDiskNow()); }));
+            m_connections.append(QObject::connect(&s, changed, [this] { seen.append(onDisk()); }));
     }
     ~DiskWatch()
     {
@@ -158,20 +157,6 @@ protected:
             prefs().setString(key(u"manualTimeZoneId"_s), p.manualTimeZoneId);
         prefs().setDouble(key(u"lastKnownLat"_s), p.lastKnownLat);
         prefs().setDouble(key(u"lastKnownLon"_s), p.lastKnownLon);
-    }
-
-    // The location fields as another start of the clock would load them.
-    static Place onDisk()
-    {
-        return {prefs().boolean(key(u"useManualLocation"_s)),
-                prefs().string(key(u"manualCity"_s)).value_or(QString()),
-                prefs().string(key(u"manualPlaceId"_s)).value_or(QString()),
-                prefs().doubleValue(key(u"manualLat"_s)),
-                prefs().doubleValue(key(u"manualLon"_s)),
-                prefs().doubleValue(key(u"manualTzOffsetHours"_s)),
-                prefs().doubleValue(key(u"lastKnownLat"_s)),
-                prefs().doubleValue(key(u"lastKnownLon"_s)),
-                prefs().string(key(u"manualTimeZoneId"_s)).value_or(QString())};
     }
 
     std::unique_ptr<AppSettings> settings() const
@@ -418,7 +403,7 @@ TEST_F(FixedAddressTest, AChangeOfPlaceReachesTheDiskWholeOrNotAtAll)
         for (const Place &seen : watch.seen)
             EXPECT_TRUE(seen == makkah || seen == leedsStreet) << "a picked address: " << seen;
     }
-    EXPECT_EQ(onDiskNow(), leedsStreet);
+    EXPECT_EQ(onDisk(), leedsStreet);
 
     // Back to Makkah, then the server's copy (Leeds, with another identifier).
     s->rememberFixedLocation(makkah.manualCity, makkah.manualLat, makkah.manualLon,
@@ -429,7 +414,7 @@ TEST_F(FixedAddressTest, AChangeOfPlaceReachesTheDiskWholeOrNotAtAll)
     ASSERT_NE(pulled, makkah);
     for (const Place &seen : watch.seen)
         EXPECT_TRUE(seen == makkah || seen == pulled) << "a pulled address: " << seen;
-    EXPECT_EQ(onDiskNow(), pulled);
+    EXPECT_EQ(onDisk(), pulled);
 }
 
 TEST_F(FixedAddressTest, ANewAddressWithoutOffsetOrPlaceKeepsNoneOfThePreviousOnes)

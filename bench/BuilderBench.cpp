@@ -46,6 +46,7 @@ void warmCaches()
     geo.admin1 = QStringLiteral("New York");
     geo.tzOffsetHours = -4;
     geo.streetViewOK = true;
+    geo.timeZoneId = QStringLiteral("America/New_York");
     NetworkDiscipline::storeData(*Json::encode(geo), QStringLiteral("geo.") + place);
     NetworkDiscipline::storeData(*Json::encode(CachedAlerts{}),
                                  QStringLiteral("alerts.city.") + place);

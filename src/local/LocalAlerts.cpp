@@ -489,21 +489,34 @@ QCoro::Task<QList<Alert>> fetch(double lat, double lon, std::optional<QString> c
 {
     const QString s = normalizeScope(scope);
     const QString key = cacheKey(s, lat, lon);
-    if (NetworkDiscipline::canReuse(key, maxAgeHours, force)) {
-        if (auto cached = NetworkDiscipline::loadCodable<CachedAlerts>(key))
-            co_return cached->items;
-    }
+    const std::optional<CachedAlerts> stored = NetworkDiscipline::loadCodable<CachedAlerts>(key);
+    if (stored && NetworkDiscipline::canReuse(key, maxAgeHours, force))
+        co_return stored->items;
 
     // Both services are asked before either answer is awaited.
     auto weatherChild = weatherAlerts(lat, lon, countryCode, admin1, s);
     auto quakeChild = earthquakes(lat, lon, countryCode, admin1, s);
     const std::optional<QList<Alert>> weather = co_await std::move(weatherChild);
     const std::optional<QList<Alert>> quakes = co_await std::move(quakeChild);
-    QList<Alert> alerts = weather.value_or(QList<Alert>{});
-    alerts.append(quakes.value_or(QList<Alert>{}));
 
-    // A service that failed may have had alerts: cached, its silence would
-    // stand as a quiet day until the entry aged, so only whole answers are kept.
+    // A service that failed says nothing about its alerts: what it said last
+    // stands in for it, so its warnings do not vanish and come back between
+    // builds.
+    const auto lastSaid = [&stored](const QString &type) {
+        QList<Alert> items;
+        if (stored) {
+            for (const Alert &alert : stored->items) {
+                if (alert.type == type)
+                    items.append(alert);
+            }
+        }
+        return items;
+    };
+    QList<Alert> alerts = weather ? *weather : lastSaid(u"weather"_s);
+    alerts.append(quakes ? *quakes : lastSaid(u"earthquake"_s));
+
+    // Only whole answers are kept: the entry's age says when both services
+    // were last heard, so a failed one is asked again at the next build.
     if (weather && quakes) {
         if (const std::optional<QByteArray> encoded = Json::encode(CachedAlerts{alerts}))
             NetworkDiscipline::storeData(*encoded, key);

@@ -17,9 +17,10 @@ namespace LocalAlerts {
 // "us", Environment Canada for "ca", none elsewhere) followed by the
 // earthquakes of the last two days, both asked at once. The list is cached per
 // scope and place for `maxAgeHours` (one hour below 1) and reused while fresh,
-// unless forced. A service that fails adds nothing, and then nothing is
-// cached, so the next build asks again; an empty list from services that did
-// answer is cached like any other. Never fails.
+// unless forced. A service that fails gives the alerts it gave in the cached
+// list (which may be old), and then nothing is cached, so the next build asks
+// again; an empty list from services that did answer is cached like any
+// other. Never fails.
 QCoro::Task<QList<Alert>> fetch(double lat, double lon, std::optional<QString> countryCode,
                                 std::optional<QString> admin1, QString scope, qint64 maxAgeHours,
                                 bool force);

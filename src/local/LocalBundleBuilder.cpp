@@ -8,6 +8,7 @@
 #include "local/LocalQibla.h"
 #include "model/AdhanTexts.h"
 #include "model/LocalLabels.h"
+#include "model/ZoneName.h"
 #include "network/GoogleMapsClient.h"
 #include "network/NasaSunImage.h"
 #include "network/QueryText.h"
@@ -107,6 +108,7 @@ Settings Settings::of(AppSettings &settings)
     snapshot.useManualLocation = settings.useManualLocation();
     snapshot.manualTzOffsetHours = settings.manualTzOffsetHours();
     snapshot.hasManualTimezone = settings.hasManualTimezone();
+    snapshot.manualTimeZoneId = settings.manualTimeZoneId();
     snapshot.weather = WeatherFetcher::Source::of(settings);
     return snapshot;
 }
@@ -130,18 +132,25 @@ QString prayersKey(const Settings &settings, double tzOffsetHours, const QString
 QCoro::Task<CachedGeo> resolveGeo(double lat, double lon, Settings settings, bool force)
 {
     const QString key = geoKey(lat, lon);
-    if (NetworkDiscipline::canReuse(key, settings.geoRefreshHours, force)) {
-        if (auto cached = NetworkDiscipline::loadCodable<CachedGeo>(key))
-            co_return *cached;
-    }
+    const std::optional<CachedGeo> stored = NetworkDiscipline::loadCodable<CachedGeo>(key);
+    if (stored && NetworkDiscipline::canReuse(key, settings.geoRefreshHours, force))
+        co_return *stored;
 
     // Started together, awaited in order.
-    auto offsetLookup = GoogleMapsClient::timezoneOffsetHours(lat, lon, Clock::shared().now());
+    auto zoneLookup = GoogleMapsClient::timeZone(lat, lon, Clock::shared().now());
     auto placeLookup = GoogleMapsClient::reverseGeocode(lat, lon);
     auto streetViewLookup = GoogleMapsClient::streetViewAvailable(lat, lon);
-    double tz = co_await std::move(offsetLookup);
+    const GoogleMapsClient::TimeZone zone = co_await std::move(zoneLookup);
     const GoogleMapsClient::ReverseGeocode place = co_await std::move(placeLookup);
     const bool streetViewOK = co_await std::move(streetViewLookup);
+
+    // Offline, an error page or no key leave no city or country and only the
+    // device's offset: nothing to keep for a day. The last entry stands (it
+    // knew the place), and the next build asks again.
+    const bool answered = zone.answered && (place.city || place.country || place.admin1);
+    if (!answered && stored)
+        co_return *stored;
+    double tz = zone.offsetHours;
 
     std::optional<QString> city = place.city;
     const QString manual = settings.manualCity.trimmed();
@@ -149,7 +158,8 @@ QCoro::Task<CachedGeo> resolveGeo(double lat, double lon, Settings settings, boo
         city = manual;
 
     // The fixed address's own offset counts only while the fixed address is
-    // in use: elsewhere the device's place has its own zone.
+    // in use (elsewhere the device's place has its own zone), and only as
+    // long as no zone is known: a zone gives each day its own offset.
     if (settings.useManualLocation && settings.hasManualTimezone
         && std::fabs(settings.manualTzOffsetHours) > 0.01)
         tz = settings.manualTzOffsetHours;
@@ -160,9 +170,33 @@ QCoro::Task<CachedGeo> resolveGeo(double lat, double lon, Settings settings, boo
     geo.admin1 = place.admin1;
     geo.tzOffsetHours = tz;
     geo.streetViewOK = streetViewOK;
-    if (const auto encoded = Json::encode(geo))
-        NetworkDiscipline::storeData(*encoded, key);
+    geo.timeZoneId = zone.zoneId;
+    if (answered) {
+        if (const auto encoded = Json::encode(geo))
+            NetworkDiscipline::storeData(*encoded, key);
+    }
     co_return geo;
+}
+
+std::optional<QTimeZone> placeZone(const CachedGeo &geo, const Settings &settings)
+{
+    if (settings.useManualLocation) {
+        if (auto fixed = ZoneName::zone(settings.manualTimeZoneId))
+            return fixed;
+    }
+    return geo.timeZoneId ? ZoneName::zone(*geo.timeZoneId) : std::nullopt;
+}
+
+double dayOffsetHours(const QTimeZone &zone, const QDateTime &now)
+{
+    const QDate day = now.toTimeZone(zone).date();
+    const QDateTime noon(day, QTime(12, 0), zone);
+    if (noon.isValid()) {
+        const double noonHours = zone.offsetFromUtc(noon) / 3600.0;
+        if (FixedZone::fromHours(noonHours).date(now) == day)
+            return noonHours;
+    }
+    return zone.offsetFromUtc(now) / 3600.0;
 }
 
 QCoro::Task<ClockBundle> build(double lat, double lon, AppSettings &settings,
@@ -191,7 +225,10 @@ QCoro::Task<ClockBundle> build(double lat, double lon, Settings settings,
         = (cityOverride && !cityOverride->isEmpty()) ? cityOverride : geo.city;
     const std::optional<QString> country = countryOverride ? countryOverride : geo.country;
     const std::optional<QString> admin1 = geo.admin1;
-    const double tz = geo.tzOffsetHours;
+    // A zone's offset is worked out for the day being built, so summer time
+    // neither lingers into winter nor waits for the cached place to expire.
+    const std::optional<QTimeZone> placeTimeZone = placeZone(geo, settings);
+    const double tz = placeTimeZone ? dayOffsetHours(*placeTimeZone, now) : geo.tzOffsetHours;
 
     const FixedZone zone = FixedZone::fromHours(tz);
     const QString day = zone.date(now).toString(Qt::ISODate);
@@ -255,6 +292,8 @@ QCoro::Task<ClockBundle> build(double lat, double lon, Settings settings,
     bundle.location.city = city;
     bundle.location.countryCode = country;
     bundle.location.tzOffsetHours = tz;
+    if (placeTimeZone)
+        bundle.location.timeZoneId = QString::fromUtf8(placeTimeZone->id());
     bundle.lang = settings.lang;
     bundle.rtl = settings.lang == u"ar" || settings.lang == u"ur" || settings.lang == u"fa";
     bundle.date.gregorian = day;

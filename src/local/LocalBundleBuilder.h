@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QString>
+#include <QTimeZone>
 
 #include <QCoro/QCoroTask>
 
@@ -38,6 +39,7 @@ struct Settings {
     bool useManualLocation = false;
     double manualTzOffsetHours = 0;
     bool hasManualTimezone = false;
+    QString manualTimeZoneId;
     WeatherFetcher::Source weather;
 
     static Settings of(AppSettings &settings);
@@ -68,9 +70,21 @@ QCoro::Task<ClockBundle> build(double lat, double lon, Settings settings,
                                std::optional<QString> cityOverride,
                                std::optional<QString> countryOverride, bool forceNetwork);
 
-// The place's offset, city, country, state and Street View, from the cache
-// while fresh, else looked up (and cached).
+// The place's offset, zone, city, country, state and Street View, from the
+// cache while fresh, else looked up. Only a lookup the services answered is
+// cached; one they did not answer leaves the last entry in place and serves
+// it, fresh or not.
 QCoro::Task<CachedGeo> resolveGeo(double lat, double lon, Settings settings, bool force);
+
+// The zone whose offsets the place keeps: the fixed address's own while it is
+// in use and known, else the one the lookup found; nothing when neither is a
+// zone the system knows.
+std::optional<QTimeZone> placeZone(const CachedGeo &geo, const Settings &settings);
+// The zone's offset for the day `now` falls on there: the one in force at
+// that day's noon, so a day on which the clocks change keeps one offset for
+// all its prayers; the offset at `now` itself when noon's would put `now` on
+// another day (the hour before clocks go back at midnight).
+double dayOffsetHours(const QTimeZone &zone, const QDateTime &now);
 
 // The cache keys of a place's geography and of a day's prayer times.
 QString geoKey(double lat, double lon);

@@ -12,6 +12,8 @@ struct LocationInfo {
     std::optional<QString> city;
     std::optional<QString> countryCode;
     double tzOffsetHours = 0;
+    // The zone tzOffsetHours was taken from for this day, when one is known.
+    std::optional<QString> timeZoneId;
 
     static constexpr auto jsonFields()
     {
@@ -19,7 +21,8 @@ struct LocationInfo {
                           Json::field("lon", &LocationInfo::lon),
                           Json::field("city", &LocationInfo::city),
                           Json::field("country_code", &LocationInfo::countryCode),
-                          Json::field("tz_offset_hours", &LocationInfo::tzOffsetHours)};
+                          Json::field("tz_offset_hours", &LocationInfo::tzOffsetHours),
+                          Json::field("time_zone_id", &LocationInfo::timeZoneId)};
     }
     SORVANE_JSON_RECORD(LocationInfo)
 };

@@ -227,6 +227,8 @@ struct ClockAddressInfo {
     std::optional<QString> country;
     std::optional<QString> placeId;
     std::optional<QString> updatedAt;
+    // The place's time zone name, from clocks that send one.
+    std::optional<QString> timeZoneId;
 
     static constexpr auto jsonFields()
     {
@@ -239,7 +241,8 @@ struct ClockAddressInfo {
                           Json::field("city", &ClockAddressInfo::city),
                           Json::field("country", &ClockAddressInfo::country),
                           Json::field("place_id", &ClockAddressInfo::placeId),
-                          Json::field("updated_at", &ClockAddressInfo::updatedAt)};
+                          Json::field("updated_at", &ClockAddressInfo::updatedAt),
+                          Json::field("time_zone_id", &ClockAddressInfo::timeZoneId)};
     }
     SORVANE_JSON_RECORD(ClockAddressInfo)
 };

@@ -2,6 +2,7 @@
 
 #include "model/PhysicalRange.h"
 #include "model/TextScan.h"
+#include "model/ZoneName.h"
 #include "network/Endpoints.h"
 #include "network/Http.h"
 #include "network/QueryText.h"
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -101,24 +101,6 @@ std::optional<std::pair<double, double>> latLng(const QJsonObject &location)
 QString placeName(const QJsonObject &component)
 {
     return TextScan::firstCharacters(textOrEmpty(component, u"long_name"_s), placeNameLimit);
-}
-
-// A zone's name as the zone database writes it ("America/New_York",
-// "Etc/GMT-3"): letters, digits, "_", "-" and "+" in parts joined by "/".
-// The system reads a zone's rules from the file of that name, so a name that
-// could leave the zone files ("..", "/etc/…") or that is a rule in itself
-// ("<+09>-9") names no zone the system knows.
-bool isZoneName(const QString &name)
-{
-    if (name.isEmpty())
-        return false;
-    const QStringList parts = name.split(u'/');
-    return std::all_of(parts.begin(), parts.end(), [](const QString &part) {
-        return !part.isEmpty() && std::all_of(part.begin(), part.end(), [](QChar c) {
-            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-                   || c == u'_' || c == u'-' || c == u'+';
-        });
-    });
 }
 
 // ---- Requests
@@ -382,6 +364,13 @@ double GoogleMapsClient::fallbackOffsetHours(double lat, double lon, const QDate
 
 QCoro::Task<double> GoogleMapsClient::timezoneOffsetHours(double lat, double lon, QDateTime at)
 {
+    const TimeZone zone = co_await timeZone(lat, lon, at);
+    co_return zone.offsetHours;
+}
+
+QCoro::Task<GoogleMapsClient::TimeZone> GoogleMapsClient::timeZone(double lat, double lon,
+                                                                   QDateTime at)
+{
     const QString location = coordinateText(lat, lon);
     std::optional<QUrl> url;
     if (!location.isEmpty() && at.isValid()) {
@@ -394,20 +383,18 @@ QCoro::Task<double> GoogleMapsClient::timezoneOffsetHours(double lat, double lon
     }
     const auto reply = co_await fetchObject(url);
     if (reply) {
-        if (const auto zoneId = text(*reply, u"timeZoneId"_s); zoneId && isZoneName(*zoneId)) {
-            const QTimeZone zone(zoneId->toUtf8());
-            if (zone.isValid())
-                co_return zone.offsetFromUtc(at) / 3600.0;
-        }
+        const std::optional<QString> zoneId = text(*reply, u"timeZoneId"_s);
+        if (const auto zone = zoneId ? ZoneName::zone(*zoneId) : std::nullopt)
+            co_return TimeZone{zone->offsetFromUtc(at) / 3600.0, zoneId, true};
         const auto raw = number(*reply, u"rawOffset"_s);
         const auto dst = number(*reply, u"dstOffset"_s);
         if (raw && dst) {
             if (const auto hours
                 = PhysicalRange::within(*raw / 3600 + *dst / 3600, PhysicalRange::utcOffsetHours))
-                co_return *hours;
+                co_return TimeZone{*hours, std::nullopt, true};
         }
     }
-    co_return fallbackOffsetHours(lat, lon, at);
+    co_return TimeZone{fallbackOffsetHours(lat, lon, at), std::nullopt, false};
 }
 
 QCoro::Task<bool> GoogleMapsClient::streetViewAvailable(double lat, double lon)

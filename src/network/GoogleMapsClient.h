@@ -61,6 +61,19 @@ public:
         friend bool operator==(const QiblaHeading &, const QiblaHeading &) = default;
     };
 
+    // A place's time zone at an instant.
+    struct TimeZone {
+        // Hours east of UTC in force then, daylight saving included.
+        double offsetHours = 0;
+        // The zone's name when the service gave one the system knows, so
+        // other days' offsets can be worked out without asking again.
+        std::optional<QString> zoneId;
+        // False when the offset is only the fall-back.
+        bool answered = false;
+
+        friend bool operator==(const TimeZone &, const TimeZone &) = default;
+    };
+
     static const GoogleMapsClient &shared();
 
     // The platform key in force now, or nothing.
@@ -82,6 +95,8 @@ public:
     // included. Never fails: without an answer it is the device's own offset
     // at `at`, or round(lon / 15) at the point (0, 0) itself.
     static QCoro::Task<double> timezoneOffsetHours(double lat, double lon, QDateTime at);
+    // The same question, keeping the zone's name and whether the service answered.
+    static QCoro::Task<TimeZone> timeZone(double lat, double lon, QDateTime at);
     // False only when the service answers with a status other than "OK".
     static QCoro::Task<bool> streetViewAvailable(double lat, double lon);
     static QCoro::Task<std::optional<StreetViewCamera>> streetViewCamera(double lat, double lon);

@@ -17,6 +17,8 @@ struct CachedGeo {
     std::optional<QString> admin1;
     double tzOffsetHours = 0;
     bool streetViewOK = false;
+    // The place's zone, when the lookup named one: it gives each day's offset.
+    std::optional<QString> timeZoneId;
 
     static constexpr auto jsonFields()
     {
@@ -24,7 +26,8 @@ struct CachedGeo {
                           Json::field("country", &CachedGeo::country),
                           Json::field("admin1", &CachedGeo::admin1),
                           Json::field("tzOffsetHours", &CachedGeo::tzOffsetHours),
-                          Json::field("streetViewOK", &CachedGeo::streetViewOK)};
+                          Json::field("streetViewOK", &CachedGeo::streetViewOK),
+                          Json::field("timeZoneId", &CachedGeo::timeZoneId)};
     }
     SORVANE_JSON_RECORD(CachedGeo)
 };

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -14,7 +13,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QThread>
-#include <QTimer>
+
+#include <QCoro/QCoroSignal>
 
 #include <qt6keychain/keychain.h>
 
@@ -32,9 +32,9 @@ constexpr QFileDevice::Permissions othersMayTouch
     = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
       | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-// The desktop keyring may have to be unlocked by the user, but the clock must
-// not stall its start on a service that never answers.
-constexpr int serviceAnswerBoundMs = 5000;
+// A service that has not answered by then is taken for absent, so the calls
+// queued behind it reach the private file rather than waiting on forever.
+constexpr std::chrono::milliseconds serviceAnswerBound{5000};
 
 const QString serviceName = u"Sorvane"_s;
 
@@ -42,16 +42,16 @@ const QString serviceName = u"Sorvane"_s;
 
 KeychainStore::~KeychainStore() = default;
 
-std::optional<QString> KeychainStore::copyMatching(const QString &account)
+QCoro::Task<std::optional<QString>> KeychainStore::copyMatching(QString account)
 {
-    const std::optional<QByteArray> bytes = data(account);
+    const std::optional<QByteArray> bytes = co_await data(account);
     if (!bytes || bytes->isEmpty())
-        return std::nullopt;
+        co_return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(*bytes);
     if (decoder.hasError() || text.isEmpty())
-        return std::nullopt;
-    return text;
+        co_return std::nullopt;
+    co_return text;
 }
 
 KeychainStore &KeychainStore::shared()
@@ -104,7 +104,17 @@ QJsonObject readItems(const QString &path)
 
 } // namespace
 
-std::optional<QByteArray> FileKeychainStore::data(const QString &account)
+QCoro::Task<std::optional<QByteArray>> FileKeychainStore::data(QString account)
+{
+    co_return read(account);
+}
+
+QCoro::Task<bool> FileKeychainStore::upsert(QString account, QByteArray data)
+{
+    co_return write(account, data);
+}
+
+std::optional<QByteArray> FileKeychainStore::read(const QString &account) const
 {
     const QJsonValue value = readItems(m_filePath).value(account);
     if (!value.isString())
@@ -116,7 +126,7 @@ std::optional<QByteArray> FileKeychainStore::data(const QString &account)
     return *decoded;
 }
 
-bool FileKeychainStore::upsert(const QString &account, const QByteArray &data)
+bool FileKeychainStore::write(const QString &account, const QByteArray &data) const
 {
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnlyFolder))
@@ -147,25 +157,29 @@ struct JobOutcome {
     QByteArray data;
 };
 
-// Runs one QtKeychain job to its end or to the bound, whichever comes first.
-// A job still running at the bound deletes itself when it ends.
-JobOutcome runJob(QKeychain::Job *job)
+// Runs one QtKeychain job to its end or to the bound, whichever comes first,
+// on the event loop of the caller's thread. A job still running at the bound
+// deletes itself when it ends.
+QCoro::Task<JobOutcome> runJob(QKeychain::Job *job)
 {
-    auto outcome = std::make_shared<JobOutcome>();
-    QEventLoop loop;
-    job->setAutoDelete(true);
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [outcome, &loop](QKeychain::Job *done) {
-        outcome->finished = true;
-        outcome->error = done->error();
-        if (auto *reader = qobject_cast<QKeychain::ReadPasswordJob *>(done))
-            outcome->data = reader->binaryData();
-        loop.quit();
-    });
-    QTimer::singleShot(serviceAnswerBoundMs, &loop, &QEventLoop::quit);
+    job->setAutoDelete(false);
+    // Listening before the job starts, so no answer can slip past.
+    auto finished = qCoro(job, &QKeychain::Job::finished, serviceAnswerBound);
     job->start();
-    if (!outcome->finished)
-        loop.exec();
-    return *outcome;
+    const auto done = co_await std::move(finished);
+
+    JobOutcome outcome;
+    if (!done) {
+        QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
+        co_return outcome;
+    }
+    outcome.finished = true;
+    outcome.error = job->error();
+    if (auto *reader = qobject_cast<QKeychain::ReadPasswordJob *>(job))
+        outcome.data = reader->binaryData();
+    // Resumed from the job's own signal: it goes once that has returned.
+    job->deleteLater();
+    co_return outcome;
 }
 
 } // namespace
@@ -178,9 +192,7 @@ SystemKeychainStore::~SystemKeychainStore() = default;
 
 bool SystemKeychainStore::serviceUsable() const
 {
-    // QtKeychain talks D-Bus through the event loop of the main thread.
-    return !m_serviceFailed && QCoreApplication::instance()
-           && QThread::currentThread() == QCoreApplication::instance()->thread();
+    return !m_serviceFailed;
 }
 
 void SystemKeychainStore::giveUpOnService()
@@ -190,31 +202,61 @@ void SystemKeychainStore::giveUpOnService()
     m_serviceFailed = true;
 }
 
-std::optional<QByteArray> SystemKeychainStore::data(const QString &account)
+namespace {
+
+// QtKeychain talks D-Bus through the event loop of the main thread, where
+// the queue of calls lives too.
+bool onMainThread()
+{
+    return QCoreApplication::instance()
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QByteArray>> SystemKeychainStore::data(QString account)
+{
+    if (!onMainThread())
+        co_return m_fallback.read(account);
+    // Named rather than a temporary: g++ 12 destroys temporaries of a
+    // co_await expression twice.
+    auto job = [this, account] { return readInTurn(account); };
+    co_return co_await m_queue.run(std::move(job));
+}
+
+QCoro::Task<bool> SystemKeychainStore::upsert(QString account, QByteArray data)
+{
+    if (!onMainThread())
+        co_return m_fallback.write(account, data);
+    auto job = [this, account, data] { return writeInTurn(account, data); };
+    co_return co_await m_queue.run(std::move(job));
+}
+
+QCoro::Task<std::optional<QByteArray>> SystemKeychainStore::readInTurn(QString account)
 {
     if (serviceUsable()) {
         auto *job = new QKeychain::ReadPasswordJob(serviceName);
         job->setKey(account);
-        const JobOutcome outcome = runJob(job);
+        const JobOutcome outcome = co_await runJob(job);
         if (outcome.finished && outcome.error == QKeychain::NoError && !outcome.data.isEmpty())
-            return outcome.data;
+            co_return outcome.data;
         if (!outcome.finished || outcome.error != QKeychain::EntryNotFound)
             giveUpOnService();
     }
     // Items written while no service answered are found here later as well.
-    return m_fallback.data(account);
+    co_return m_fallback.read(account);
 }
 
-bool SystemKeychainStore::upsert(const QString &account, const QByteArray &data)
+QCoro::Task<bool> SystemKeychainStore::writeInTurn(QString account, QByteArray data)
 {
     if (serviceUsable()) {
         auto *job = new QKeychain::WritePasswordJob(serviceName);
         job->setKey(account);
         job->setBinaryData(data);
-        const JobOutcome outcome = runJob(job);
+        const JobOutcome outcome = co_await runJob(job);
         if (outcome.finished && outcome.error == QKeychain::NoError)
-            return true;
+            co_return true;
         giveUpOnService();
     }
-    return m_fallback.upsert(account, data);
+    co_return m_fallback.write(account, data);
 }

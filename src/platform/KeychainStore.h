@@ -1,14 +1,20 @@
 #pragma once
 
+#include "platform/SerialQueue.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <QCoro/QCoroTask>
 
 #include <memory>
 #include <optional>
 
 // Small secrets kept outside the preferences file, one item per account name,
-// so they outlive a lost or wiped preferences file. Calls are synchronous;
-// failures are silent: a failed read is no item, a failed write is false.
+// so they outlive a lost or wiped preferences file. Every call is a coroutine:
+// the desktop keyring may take seconds to answer (or wait for the user to
+// unlock it), and nothing but the caller's own task may wait for it. Failures
+// are silent: a failed read is no item, a failed write is false.
 class KeychainStore
 {
 public:
@@ -16,21 +22,21 @@ public:
 
     // The item's value as text; nothing when there is no item, or its bytes
     // are empty or not UTF-8.
-    std::optional<QString> copyMatching(const QString &account);
+    QCoro::Task<std::optional<QString>> copyMatching(QString account);
     // The item's raw bytes; nothing when there is no item.
-    virtual std::optional<QByteArray> data(const QString &account) = 0;
+    virtual QCoro::Task<std::optional<QByteArray>> data(QString account) = 0;
     // Creates or replaces the item; true when it now holds `data`.
-    virtual bool upsert(const QString &account, const QByteArray &data) = 0;
+    virtual QCoro::Task<bool> upsert(QString account, QByteArray data) = 0;
 
     // The process's store: the desktop's Secret Service, or the private file
-    // when none answers.
+    // when none answers. It lives until the process ends or setShared().
     static KeychainStore &shared();
     // Installs a store for the whole process; nullptr restores the system one.
     static void setShared(std::unique_ptr<KeychainStore> store);
 };
 
 // Items in one JSON file readable only by the user (0600, in a 0700 folder),
-// replaced atomically on every write.
+// replaced atomically on every write. Its calls finish before they return.
 class FileKeychainStore final : public KeychainStore
 {
 public:
@@ -42,29 +48,37 @@ public:
     static QString standardFolderName();
 
     QString filePath() const { return m_filePath; }
-    std::optional<QByteArray> data(const QString &account) override;
-    bool upsert(const QString &account, const QByteArray &data) override;
+    QCoro::Task<std::optional<QByteArray>> data(QString account) override;
+    QCoro::Task<bool> upsert(QString account, QByteArray data) override;
+
+    std::optional<QByteArray> read(const QString &account) const;
+    bool write(const QString &account, const QByteArray &data) const;
 
 private:
     QString m_filePath;
 };
 
-// The Secret Service through QtKeychain, falling back to a FileKeychainStore
-// when no service answers. A service that fails once is not asked again in
-// this process, so a missing one costs one quick failure, never a hang.
+// The Secret Service through QtKeychain's jobs, falling back to a
+// FileKeychainStore when no service answers. Calls run one at a time in the
+// order they were made, so a read sees every earlier write. A service that
+// fails, or does not answer within a few seconds, is not asked again in this
+// process. Calls from other threads than the main one use the file.
 class SystemKeychainStore final : public KeychainStore
 {
 public:
     explicit SystemKeychainStore(const QString &fallbackPath = FileKeychainStore::standardPath());
     ~SystemKeychainStore() override;
 
-    std::optional<QByteArray> data(const QString &account) override;
-    bool upsert(const QString &account, const QByteArray &data) override;
+    QCoro::Task<std::optional<QByteArray>> data(QString account) override;
+    QCoro::Task<bool> upsert(QString account, QByteArray data) override;
 
 private:
+    QCoro::Task<std::optional<QByteArray>> readInTurn(QString account);
+    QCoro::Task<bool> writeInTurn(QString account, QByteArray data);
     bool serviceUsable() const;
     void giveUpOnService();
 
+    SerialQueue m_queue;
     FileKeychainStore m_fallback;
     bool m_serviceFailed = false;
 };

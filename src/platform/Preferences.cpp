@@ -1,6 +1,8 @@
 #include "platform/Preferences.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cmath>
@@ -24,9 +26,24 @@ std::optional<double> number(const QVariant &value)
 }
 
 // The store holds the clock identifier, which opens the saved address at the
-// maker's server, so nobody else on the machine may read it. QSettings makes
-// the file with the umask's permissions and keeps whatever the file has when
-// it replaces it, so closing it once holds until someone loosens it again.
+// maker's server, so nobody else on the machine may read it. QSettings would
+// make a new file with the umask's permissions (readable by all, usually) and
+// fill it before anyone could close it; a file that already exists it
+// replaces through a temporary file closed to others, keeping the file's own
+// permissions. So the file is made empty and private before QSettings ever
+// writes it, and closed again should someone have loosened it.
+void createPrivately(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    // NewOnly: a file (or a link) that appeared meanwhile is left to QSettings.
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        file.close();
+}
+
 void closeToOthers(const QString &path)
 {
     constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
@@ -42,6 +59,7 @@ void closeToOthers(const QString &path)
 Preferences::Preferences(const QString &filePath)
     : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
 {
+    createPrivately(m_settings->fileName());
     closeToOthers(m_settings->fileName());
 }
 
@@ -185,8 +203,12 @@ void Preferences::sync()
 void Preferences::setValues(const QList<std::pair<QString, QVariant>> &values)
 {
     const QMutexLocker lock(&m_mutex);
-    for (const auto &[key, value] : values)
-        m_settings->setValue(key, value);
+    for (const auto &[key, value] : values) {
+        if (value.isValid())
+            m_settings->setValue(key, value);
+        else
+            m_settings->remove(key);
+    }
     syncLocked();
 }
 
@@ -199,6 +221,8 @@ void Preferences::write(const QString &key, const QVariant &value)
 
 void Preferences::syncLocked()
 {
+    // A file removed under a live store comes back as private as the first.
+    createPrivately(m_settings->fileName());
     m_settings->sync();
     closeToOthers(m_settings->fileName());
 }

@@ -11,8 +11,9 @@
 #include <memory>
 #include <optional>
 
-// The key/value preferences store: one INI file readable only by the user,
-// written through at every change (atomically, by QSettings). Values read
+// The key/value preferences store: one INI file readable only by the user
+// from its first byte, written through at every change (atomically, by
+// QSettings). Values read
 // back from disk are text, so every typed read converts; a missing or
 // unconvertible value reads as 0, false or nothing. Safe to use from any
 // thread.
@@ -51,7 +52,8 @@ public:
     void setData(const QString &key, const QByteArray &value);
     // Stores a value exactly as another key holds it (carrying entries across).
     void setObject(const QString &key, const QVariant &value);
-    // Several values in one write of the file: none is on disk without the others.
+    // Several values in one write of the file: none is on disk without the
+    // others. An invalid QVariant removes its key in the same write.
     void setValues(const QList<std::pair<QString, QVariant>> &values);
     void remove(const QString &key);
     // Removes every key for which keep() is false.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -32,20 +33,23 @@ AppSettings::HostInfo AppSettings::HostInfo::current()
             .computerName = UserAccount::computerName()};
 }
 
-AppSettings::AppSettings(QObject *parent)
-    : AppSettings(HostInfo::current(), parent)
-{}
+QCoro::Task<std::unique_ptr<AppSettings>> AppSettings::create(HostInfo host)
+{
+    const KeychainIdentity keychain = co_await KeychainIdentity::read();
+    co_return std::make_unique<AppSettings>(host, keychain);
+}
 
-AppSettings::AppSettings(const HostInfo &host, QObject *parent)
+AppSettings::AppSettings(const HostInfo &host, const KeychainIdentity &keychain, QObject *parent)
     : QObject(parent)
     , m_ud(Preferences::standard())
+    , m_keychain(keychain)
     , m_host(host)
 {
     // Before anything reads a preference: a new build or server starts clean.
-    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    m_keychain = InstallCleanup::runIfNeededBeforeSettingsLoad(m_keychain);
 
     m_suppressWrites = true;
-    m_cachedDeviceId = bootstrapDeviceId(m_ud);
+    m_cachedDeviceId = bootstrapDeviceId(m_ud, m_keychain);
     load();
     m_suppressWrites = false;
 
@@ -88,6 +92,7 @@ void AppSettings::load()
     m_manualLat = loadDouble(u"manualLat"_s, 0);
     m_manualLon = loadDouble(u"manualLon"_s, 0);
     m_manualTzOffsetHours = loadDouble(u"manualTzOffsetHours"_s, 0);
+    m_manualTimeZoneId = loadText(u"manualTimeZoneId"_s, QString());
     m_clockId = loadText(u"clockId"_s, QString());
     m_lastKnownLat = loadDouble(u"lastKnownLat"_s, 0);
     m_lastKnownLon = loadDouble(u"lastKnownLon"_s, 0);
@@ -115,7 +120,7 @@ void AppSettings::load()
 QString AppSettings::scopedKey(const QString &name)
 {
     if (!m_cachedDeviceId)
-        m_cachedDeviceId = bootstrapDeviceId(m_ud);
+        m_cachedDeviceId = bootstrapDeviceId(m_ud, m_keychain);
     return u"profile."_s + *m_cachedDeviceId + u'.' + name;
 }
 
@@ -210,22 +215,62 @@ void AppSettings::assign(T &field, const T &value, const QString &name,
 
 void AppSettings::store(const QString &name, const QString &value)
 {
-    m_ud.setString(scopedKey(name), value);
+    write(name, value);
 }
 
 void AppSettings::store(const QString &name, int value)
 {
-    m_ud.setInteger(scopedKey(name), value);
+    write(name, qint64(value));
 }
 
 void AppSettings::store(const QString &name, bool value)
 {
-    m_ud.setBool(scopedKey(name), value);
+    write(name, value);
 }
 
 void AppSettings::store(const QString &name, double value)
 {
-    m_ud.setDouble(scopedKey(name), value);
+    write(name, value);
+}
+
+void AppSettings::write(const QString &name, const QVariant &value)
+{
+    const QString key = scopedKey(name);
+    if (m_batchDepth == 0) {
+        m_ud.setValues({{key, value}});
+        return;
+    }
+    // The last write of a key within the batch is the one that lands.
+    for (auto &[pendingKey, pendingValue] : m_batch) {
+        if (pendingKey == key) {
+            pendingValue = value;
+            return;
+        }
+    }
+    m_batch.append({key, value});
+}
+
+bool AppSettings::isStored(const QString &name)
+{
+    const QString key = scopedKey(name);
+    for (const auto &[pendingKey, pendingValue] : std::as_const(m_batch)) {
+        if (pendingKey == key)
+            return pendingValue.isValid();
+    }
+    return m_ud.contains(key);
+}
+
+AppSettings::WriteBatch::WriteBatch(AppSettings &settings)
+    : m_settings(settings)
+{
+    ++m_settings.m_batchDepth;
+}
+
+AppSettings::WriteBatch::~WriteBatch()
+{
+    if (--m_settings.m_batchDepth > 0 || m_settings.m_batch.isEmpty())
+        return;
+    m_settings.m_ud.setValues(std::exchange(m_settings.m_batch, {}));
 }
 
 void AppSettings::setLang(const QString &value)
@@ -328,6 +373,11 @@ void AppSettings::setManualTzOffsetHours(double value)
 {
     assign(m_manualTzOffsetHours, value, u"manualTzOffsetHours"_s,
            &AppSettings::manualTzOffsetHoursChanged);
+}
+
+void AppSettings::setManualTimeZoneId(const QString &value)
+{
+    assign(m_manualTimeZoneId, value, u"manualTimeZoneId"_s, &AppSettings::manualTimeZoneIdChanged);
 }
 
 void AppSettings::setClockId(const QString &value)

@@ -3,9 +3,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class Preferences;
@@ -48,6 +50,8 @@ class AppSettings : public QObject
     Q_PROPERTY(double manualLon READ manualLon WRITE setManualLon NOTIFY manualLonChanged)
     Q_PROPERTY(double manualTzOffsetHours READ manualTzOffsetHours WRITE setManualTzOffsetHours
                    NOTIFY manualTzOffsetHoursChanged)
+    Q_PROPERTY(QString manualTimeZoneId READ manualTimeZoneId WRITE setManualTimeZoneId NOTIFY
+                   manualTimeZoneIdChanged)
     Q_PROPERTY(QString clockId READ clockId WRITE setClockId NOTIFY clockIdChanged)
     Q_PROPERTY(
         double lastKnownLat READ lastKnownLat WRITE setLastKnownLat NOTIFY lastKnownLatChanged)
@@ -103,8 +107,27 @@ public:
         static HostInfo current();
     };
 
-    explicit AppSettings(QObject *parent = nullptr);
-    explicit AppSettings(const HostInfo &host, QObject *parent = nullptr);
+    // What the keychain holds of the clock's identity. It is read once,
+    // asynchronously, before the settings are built, and every write this
+    // process makes to those two items goes through it, so after start-up
+    // nothing (no setter, no lookup) waits on the keyring.
+    struct KeychainIdentity {
+        // The raw items; nothing when absent, empty or unreadable.
+        std::optional<QString> deviceId;
+        std::optional<QString> clockId;
+
+        static QCoro::Task<KeychainIdentity> read();
+        // Each notes the value and hands it to the keychain without waiting;
+        // writes reach the keychain in the order they were made.
+        void keepDeviceId(const QString &value);
+        void keepClockId(const QString &value);
+    };
+
+    // Reads the keychain, then builds the settings: the start-up path.
+    static QCoro::Task<std::unique_ptr<AppSettings>> create(HostInfo host);
+    // Builds the settings from what the keychain was found to hold; never
+    // waits on the keychain.
+    AppSettings(const HostInfo &host, const KeychainIdentity &keychain, QObject *parent = nullptr);
     ~AppSettings() override;
 
     QString lang() const { return m_lang; }
@@ -128,6 +151,10 @@ public:
     double manualLat() const { return m_manualLat; }
     double manualLon() const { return m_manualLon; }
     double manualTzOffsetHours() const { return m_manualTzOffsetHours; }
+    // The fixed address's time zone ("Europe/London"), "" when none is known;
+    // while known it decides each day's offset, and the stored offset only
+    // stands in for it.
+    QString manualTimeZoneId() const { return m_manualTimeZoneId; }
     QString clockId() const { return m_clockId; }
     double lastKnownLat() const { return m_lastKnownLat; }
     double lastKnownLon() const { return m_lastKnownLon; }
@@ -170,6 +197,7 @@ public:
     void setManualLat(double value);
     void setManualLon(double value);
     void setManualTzOffsetHours(double value);
+    void setManualTimeZoneId(const QString &value);
     void setClockId(const QString &value);
     void setLastKnownLat(double value);
     void setLastKnownLon(double value);
@@ -231,7 +259,7 @@ public:
     // ---- Fixed address and its server copy -----------------------------
     //
     // The fixed address is useManualLocation, manualCity, manualPlaceId,
-    // manualLat, manualLon and manualTzOffsetHours; lastKnownLat and
+    // manualLat, manualLon, manualTzOffsetHours and manualTimeZoneId; lastKnownLat and
     // lastKnownLon hold the last place a bundle was built for. A coordinate
     // within 0.001 of 0 counts as missing. The server keeps a copy of the
     // address under the clock identifier, so it survives a reinstall and
@@ -248,19 +276,24 @@ public:
 
     // Mends a fixed address that lost parts of itself: coordinates from the
     // last place, the address from the city hint, the offset from the offset
-    // hint (0 only when the place lies within a degree of (0, 0)).
+    // hint (0 only when the place lies within a degree of (0, 0)), the zone
+    // from the zone hint when none is stored.
     void healIncompleteManualLocation(const std::optional<QString> &cityHint,
-                                      std::optional<double> tzHint);
+                                      std::optional<double> tzHint,
+                                      const std::optional<QString> &zoneHint = std::nullopt);
     // The address the user picked: stored, and uploaded in the background.
+    // An offset or zone it does not bring is forgotten, not carried over.
     void rememberFixedLocation(const QString &city, double lat, double lon,
                                const std::optional<QString> &placeId,
-                               std::optional<double> tzOffsetHours);
+                               std::optional<double> tzOffsetHours,
+                               const std::optional<QString> &timeZoneId = std::nullopt);
     // The place a bundle was just built for. A resolved text without a digit
     // never replaces a stored address that has one (a street line is worth
     // more than a town name).
     void persistResolvedLocation(const std::optional<QString> &city, double lat, double lon,
                                  const std::optional<QString> &placeId,
-                                 std::optional<double> tzOffsetHours);
+                                 std::optional<double> tzOffsetHours,
+                                 const std::optional<QString> &timeZoneId = std::nullopt);
     // Writes every location field together, whatever suppresses single writes.
     void flushLocationFieldsToDisk();
     // A short place name from an address line: the first piece after the
@@ -299,6 +332,7 @@ Q_SIGNALS:
     void manualLatChanged();
     void manualLonChanged();
     void manualTzOffsetHoursChanged();
+    void manualTimeZoneIdChanged();
     void clockIdChanged();
     void lastKnownLatChanged();
     void lastKnownLonChanged();
@@ -325,13 +359,13 @@ Q_SIGNALS:
 private:
     QString scopedKey(const QString &name);
     static std::optional<QString> envDeviceId();
-    static QString bootstrapDeviceId(Preferences &ud);
+    static QString bootstrapDeviceId(Preferences &ud, KeychainIdentity &keychain);
     static void migrateLegacyIfNeeded(Preferences &ud, const QString &name,
                                       const QString &deviceId);
-    static std::optional<QString> loadClockIdFromKeychain();
+    std::optional<QString> loadClockIdFromKeychain() const;
     static std::optional<QString> loadClockIdFromUserDefaults(Preferences &ud,
                                                               const QString &deviceId);
-    static void persistClockIdToKeychain(const QString &clockId);
+    void persistClockIdToKeychain(const QString &clockId);
 
     void load();
     QString loadText(const QString &name, const QString &fallback);
@@ -343,14 +377,35 @@ private:
     // Forgets the fixed address's offset, key and all.
     void forgetManualTimezone();
 
+    // Gathers the writes made while it lives into one write of the file, so
+    // a change of place is on disk whole or not at all. Batches nest.
+    class WriteBatch
+    {
+    public:
+        explicit WriteBatch(AppSettings &settings);
+        ~WriteBatch();
+        WriteBatch(const WriteBatch &) = delete;
+        WriteBatch &operator=(const WriteBatch &) = delete;
+
+    private:
+        AppSettings &m_settings;
+    };
+
     template<typename T>
     void assign(T &field, const T &value, const QString &name, void (AppSettings::*changed)());
+    // Writes at once, or with the open batch; an invalid value removes the key.
+    void write(const QString &name, const QVariant &value);
+    // Whether a value is stored, or about to be with the open batch.
+    bool isStored(const QString &name);
     void store(const QString &name, const QString &value);
     void store(const QString &name, int value);
     void store(const QString &name, bool value);
     void store(const QString &name, double value);
 
     Preferences &m_ud;
+    int m_batchDepth = 0;
+    QList<std::pair<QString, QVariant>> m_batch;
+    KeychainIdentity m_keychain;
     std::optional<QString> m_cachedDeviceId;
     bool m_suppressWrites = false;
     HostInfo m_host;
@@ -374,6 +429,7 @@ private:
     double m_manualLat = 0;
     double m_manualLon = 0;
     double m_manualTzOffsetHours = 0;
+    QString m_manualTimeZoneId;
     QString m_clockId;
     double m_lastKnownLat = 0;
     double m_lastKnownLon = 0;

@@ -4,9 +4,9 @@
 #include "settings/AppSettings.h"
 
 #include "model/TextScan.h"
+#include "model/ZoneName.h"
 #include "network/APIClient.h"
 #include "network/Http.h"
-#include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
 
 #include <QJsonDocument>
@@ -31,6 +31,14 @@ bool hasCoordinate(double lat, double lon)
     return std::abs(lat) > missingCoordinate || std::abs(lon) > missingCoordinate;
 }
 
+// A zone name fit to keep, "" for none: anything but a plain name (it may
+// come from the maker's server) counts as none.
+QString plainZone(const std::optional<QString> &name)
+{
+    const QString trimmed = name ? name->trimmed() : QString();
+    return ZoneName::isPlain(trimmed) ? trimmed : QString();
+}
+
 } // namespace
 
 bool AppSettings::hasManualCoordinates() const
@@ -40,7 +48,7 @@ bool AppSettings::hasManualCoordinates() const
 
 bool AppSettings::hasManualTimezone()
 {
-    return m_ud.contains(scopedKey(u"manualTzOffsetHours"_s));
+    return isStored(u"manualTzOffsetHours"_s);
 }
 
 bool AppSettings::hasUsableFixedAddress() const
@@ -54,11 +62,12 @@ void AppSettings::forgetManualTimezone()
     m_manualTzOffsetHours = 0;
     if (differs)
         Q_EMIT manualTzOffsetHoursChanged();
-    m_ud.remove(scopedKey(u"manualTzOffsetHours"_s));
+    write(u"manualTzOffsetHours"_s, QVariant());
 }
 
 void AppSettings::flushLocationFieldsToDisk()
 {
+    const WriteBatch batch(*this);
     store(u"useManualLocation"_s, m_useManualLocation);
     store(u"manualCity"_s, m_manualCity);
     store(u"manualPlaceId"_s, m_manualPlaceId);
@@ -68,13 +77,16 @@ void AppSettings::flushLocationFieldsToDisk()
     // would pass it off as the place's real offset.
     if (hasManualTimezone())
         store(u"manualTzOffsetHours"_s, m_manualTzOffsetHours);
+    store(u"manualTimeZoneId"_s, m_manualTimeZoneId);
     store(u"lastKnownLat"_s, m_lastKnownLat);
     store(u"lastKnownLon"_s, m_lastKnownLon);
 }
 
 void AppSettings::healIncompleteManualLocation(const std::optional<QString> &cityHint,
-                                               std::optional<double> tzHint)
+                                               std::optional<double> tzHint,
+                                               const std::optional<QString> &zoneHint)
 {
+    const WriteBatch batch(*this);
     bool changed = false;
     if (m_useManualLocation && std::abs(m_manualLat) < missingCoordinate
         && std::abs(m_manualLon) < missingCoordinate
@@ -90,6 +102,13 @@ void AppSettings::healIncompleteManualLocation(const std::optional<QString> &cit
         changed = true;
     }
 
+    // A zone decides the offset of every day, so one known for the place
+    // is worth keeping whatever offset is stored.
+    if (const QString zone = plainZone(zoneHint); m_manualTimeZoneId.isEmpty() && !zone.isEmpty()) {
+        setManualTimeZoneId(zone);
+        changed = true;
+    }
+
     if (tzHint && !hasManualTimezone()) {
         // An offset of 0 is believed only near (0, 0), where a failed lookup
         // and a real answer cannot be told apart anyway.
@@ -98,39 +117,40 @@ void AppSettings::healIncompleteManualLocation(const std::optional<QString> &cit
         if (std::abs(*tzHint) > 0.01 || nearNullIsland) {
             setManualTzOffsetHours(*tzHint);
             flushLocationFieldsToDisk();
-            m_ud.sync();
             return;
         }
     }
 
-    if (changed) {
+    if (changed)
         flushLocationFieldsToDisk();
-        m_ud.sync();
-    }
 }
 
 void AppSettings::rememberFixedLocation(const QString &city, double lat, double lon,
                                         const std::optional<QString> &placeId,
-                                        std::optional<double> tzOffsetHours)
+                                        std::optional<double> tzOffsetHours,
+                                        const std::optional<QString> &timeZoneId)
 {
-    setUseManualLocation(true);
-    setManualLat(lat);
-    setManualLon(lon);
-    const QString trimmed = city.trimmed();
-    if (!trimmed.isEmpty())
-        setManualCity(trimmed);
-    // What the new address does not bring must not be taken over from the
-    // old one: its place identifier would name another place, and its offset
-    // would keep the new place on the old place's clock.
-    setManualPlaceId(placeId.value_or(QString()));
-    if (tzOffsetHours)
-        setManualTzOffsetHours(*tzOffsetHours);
-    else
-        forgetManualTimezone();
-    setLastKnownLat(lat);
-    setLastKnownLon(lon);
-    flushLocationFieldsToDisk();
-    m_ud.sync();
+    {
+        const WriteBatch batch(*this);
+        setUseManualLocation(true);
+        setManualLat(lat);
+        setManualLon(lon);
+        const QString trimmed = city.trimmed();
+        if (!trimmed.isEmpty())
+            setManualCity(trimmed);
+        // What the new address does not bring must not be taken over from the
+        // old one: its place identifier would name another place, and its offset
+        // would keep the new place on the old place's clock.
+        setManualPlaceId(placeId.value_or(QString()));
+        if (tzOffsetHours)
+            setManualTzOffsetHours(*tzOffsetHours);
+        else
+            forgetManualTimezone();
+        setManualTimeZoneId(plainZone(timeZoneId));
+        setLastKnownLat(lat);
+        setLastKnownLon(lon);
+        flushLocationFieldsToDisk();
+    }
 
     // Runs on by itself; its answer changes nothing here.
     auto upload = pushSavedAddressToServer();
@@ -139,8 +159,10 @@ void AppSettings::rememberFixedLocation(const QString &city, double lat, double 
 
 void AppSettings::persistResolvedLocation(const std::optional<QString> &city, double lat,
                                           double lon, const std::optional<QString> &placeId,
-                                          std::optional<double> tzOffsetHours)
+                                          std::optional<double> tzOffsetHours,
+                                          const std::optional<QString> &timeZoneId)
 {
+    const WriteBatch batch(*this);
     if (std::abs(lat - m_lastKnownLat) > sameCoordinate)
         setLastKnownLat(lat);
     if (std::abs(lon - m_lastKnownLon) > sameCoordinate)
@@ -164,10 +186,11 @@ void AppSettings::persistResolvedLocation(const std::optional<QString> &city, do
             setManualPlaceId(*placeId);
         if (tzOffsetHours)
             setManualTzOffsetHours(*tzOffsetHours);
+        if (const QString zone = plainZone(timeZoneId); !zone.isEmpty())
+            setManualTimeZoneId(zone);
     }
 
     flushLocationFieldsToDisk();
-    m_ud.sync();
 }
 
 std::optional<QString> AppSettings::cityHint(const QString &text)
@@ -205,6 +228,8 @@ QCoro::Task<bool> AppSettings::pushSavedAddressToServer()
         body.insert(u"tz_offset_hours"_s, m_manualTzOffsetHours);
     if (const auto city = cityHint(address); city && !city->isEmpty())
         body.insert(u"city"_s, *city);
+    if (!m_manualTimeZoneId.isEmpty())
+        body.insert(u"time_zone_id"_s, m_manualTimeZoneId);
     if (!m_manualPlaceId.isEmpty())
         body.insert(u"place_id"_s, m_manualPlaceId);
 
@@ -240,6 +265,8 @@ QCoro::Task<bool> AppSettings::pullSavedAddressFromServer(bool force)
     // from the server, nor is the identifier it came with taken.
     const bool keepLocal = localComplete && TextScan::containsDigit(m_manualCity)
                            && !TextScan::containsDigit(address);
+    // The identifier and the address it keeps reach the disk together.
+    const WriteBatch batch(*this);
     if (record->clockId && !keepLocal) {
         const QString theirs = record->clockId->trimmed().toLower();
         if (isValidClockId(theirs) && theirs != localClockId.toLower())
@@ -258,10 +285,10 @@ QCoro::Task<bool> AppSettings::pullSavedAddressFromServer(bool force)
         setManualTzOffsetHours(*record->tzOffsetHours);
     else
         forgetManualTimezone();
+    setManualTimeZoneId(plainZone(record->timeZoneId));
     setLastKnownLat(*record->lat);
     setLastKnownLon(*record->lon);
     flushLocationFieldsToDisk();
-    m_ud.sync();
     co_return true;
 }
 
@@ -271,6 +298,6 @@ QCoro::Task<bool> AppSettings::reclaimClockId(QString typed)
     if (!clockId.startsWith(u"clk-"_s) || clockId.size() < 12)
         co_return false;
     setClockId(clockId);
-    KeychainStore::shared().upsert(clockIdAccount(), clockId.toUtf8());
+    m_keychain.keepClockId(clockId);
     co_return co_await pullSavedAddressFromServer(true);
 }

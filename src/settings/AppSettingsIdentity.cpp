@@ -68,27 +68,59 @@ std::optional<QString> AppSettings::envDeviceId()
     return value;
 }
 
-QString AppSettings::bootstrapDeviceId(Preferences &ud)
+QCoro::Task<AppSettings::KeychainIdentity> AppSettings::KeychainIdentity::read()
+{
+    KeychainStore &keychain = KeychainStore::shared();
+    KeychainIdentity identity;
+    identity.deviceId = co_await keychain.copyMatching(deviceIdAccount());
+    identity.clockId = co_await keychain.copyMatching(clockIdAccount());
+    co_return identity;
+}
+
+namespace {
+
+void keep(const QString &account, const QString &value)
+{
+    // Runs on by itself; a failed write is no worse than a keyring that
+    // never held the item.
+    auto write = KeychainStore::shared().upsert(account, value.toUtf8());
+    Q_UNUSED(write);
+}
+
+} // namespace
+
+void AppSettings::KeychainIdentity::keepDeviceId(const QString &value)
+{
+    deviceId = value;
+    keep(deviceIdAccount(), value);
+}
+
+void AppSettings::KeychainIdentity::keepClockId(const QString &value)
+{
+    clockId = value;
+    keep(clockIdAccount(), value);
+}
+
+QString AppSettings::bootstrapDeviceId(Preferences &ud, KeychainIdentity &keychain)
 {
     if (const auto forced = envDeviceId())
         return *forced;
     if (const auto stored = ud.string(deviceIdKey()); stored && !stored->isEmpty())
         return *stored;
-    KeychainStore &keychain = KeychainStore::shared();
-    if (const auto kept = keychain.copyMatching(deviceIdAccount())) {
-        ud.setString(deviceIdKey(), *kept);
-        return *kept;
+    if (keychain.deviceId && !keychain.deviceId->isEmpty()) {
+        ud.setString(deviceIdKey(), *keychain.deviceId);
+        return *keychain.deviceId;
     }
     const QString made = makeDeviceId();
     ud.setString(deviceIdKey(), made);
-    keychain.upsert(deviceIdAccount(), made.toUtf8());
+    keychain.keepDeviceId(made);
     return made;
 }
 
 QString AppSettings::deviceId()
 {
     if (!m_cachedDeviceId)
-        m_cachedDeviceId = bootstrapDeviceId(m_ud);
+        m_cachedDeviceId = bootstrapDeviceId(m_ud, m_keychain);
     return *m_cachedDeviceId;
 }
 
@@ -96,7 +128,7 @@ QString AppSettings::ensureLocalClockId()
 {
     const QString current = m_clockId.trimmed();
     if (isValidClockId(current)) {
-        KeychainStore::shared().upsert(clockIdAccount(), current.toUtf8());
+        m_keychain.keepClockId(current);
         return current;
     }
     if (const auto kept = loadClockIdFromKeychain()) {
@@ -105,13 +137,13 @@ QString AppSettings::ensureLocalClockId()
     }
     const QString found = loadClockIdFromUserDefaults(m_ud, deviceId()).value_or(makeClockId());
     setClockId(found);
-    KeychainStore::shared().upsert(clockIdAccount(), found.toUtf8());
+    m_keychain.keepClockId(found);
     return found;
 }
 
-std::optional<QString> AppSettings::loadClockIdFromKeychain()
+std::optional<QString> AppSettings::loadClockIdFromKeychain() const
 {
-    const auto kept = KeychainStore::shared().copyMatching(clockIdAccount());
+    const std::optional<QString> &kept = m_keychain.clockId;
     if (!kept || !isValidClockId(*kept))
         return std::nullopt;
     return kept->trimmed();
@@ -145,7 +177,7 @@ void AppSettings::persistClockIdToKeychain(const QString &clockId)
 {
     const QString trimmed = clockId.trimmed();
     if (isValidClockId(trimmed))
-        KeychainStore::shared().upsert(clockIdAccount(), trimmed.toUtf8());
+        m_keychain.keepClockId(trimmed);
 }
 
 QString AppSettings::sanitizeDisplayName(const QString &name)

@@ -37,19 +37,17 @@ bool isClockIdKey(const QString &key)
     return key == u"clockId" || key.endsWith(u".clockId");
 }
 
-DurableSnapshot snapshotDurablePrefs(Preferences &ud)
+DurableSnapshot snapshotDurablePrefs(Preferences &ud, const AppSettings::KeychainIdentity &keychain)
 {
-    KeychainStore &keychain = KeychainStore::shared();
     DurableSnapshot snapshot;
 
     if (const auto stored = ud.string(AppSettings::deviceIdKey()); stored && !stored->isEmpty())
         snapshot.deviceId = *stored;
-    else if (const auto kept = keychain.copyMatching(AppSettings::deviceIdAccount()))
-        snapshot.deviceId = *kept;
+    else if (keychain.deviceId && !keychain.deviceId->isEmpty())
+        snapshot.deviceId = *keychain.deviceId;
 
     const QStringList keys = ud.keys();
-    if (const auto kept = keychain.copyMatching(AppSettings::clockIdAccount());
-        kept && AppSettings::isValidClockId(*kept)) {
+    if (const auto &kept = keychain.clockId; kept && AppSettings::isValidClockId(*kept)) {
         snapshot.clockId = kept->trimmed();
     } else {
         for (const QString &key : keys) {
@@ -98,13 +96,13 @@ void wipeDiskCaches()
     removeEntry(QFileInfo(AppPaths::caches()));
 }
 
-void restoreDurablePrefs(const DurableSnapshot &snapshot, Preferences &ud)
+void restoreDurablePrefs(const DurableSnapshot &snapshot, Preferences &ud,
+                         AppSettings::KeychainIdentity &keychain)
 {
-    KeychainStore &keychain = KeychainStore::shared();
     const QString deviceId = snapshot.deviceId.value_or(QString());
     if (!deviceId.isEmpty()) {
         ud.setString(AppSettings::deviceIdKey(), deviceId);
-        keychain.upsert(AppSettings::deviceIdAccount(), deviceId.toUtf8());
+        keychain.keepDeviceId(deviceId);
     }
     for (auto it = snapshot.scoped.cbegin(); it != snapshot.scoped.cend(); ++it) {
         if (!isClockIdKey(it.key()))
@@ -113,7 +111,7 @@ void restoreDurablePrefs(const DurableSnapshot &snapshot, Preferences &ud)
     const QString clockId = snapshot.clockId.value_or(QString());
     if (!clockId.isEmpty()) {
         if (AppSettings::isValidClockId(clockId))
-            keychain.upsert(AppSettings::clockIdAccount(), clockId.toUtf8());
+            keychain.keepClockId(clockId);
         ud.setString(u"clockId"_s, clockId);
         if (!deviceId.isEmpty())
             ud.setString(u"profile."_s + deviceId + u".clockId"_s, clockId);
@@ -139,9 +137,11 @@ const QStringList &durableSuffixes()
     // The maps key ("config.googleMapsApiKey") is the user's configuration,
     // not a cache: without it every maps lookup falls back.
     static const QStringList names = {
-        u"clockId"_s,       u"acceptedPrivacy"_s, u"useManualLocation"_s, u"manualCity"_s,
-        u"manualPlaceId"_s, u"manualLat"_s,       u"manualLon"_s,         u"manualTzOffsetHours"_s,
-        u"lastKnownLat"_s,  u"lastKnownLon"_s,    u"displayName"_s,       u"googleMapsApiKey"_s,
+        u"clockId"_s,          u"acceptedPrivacy"_s,     u"useManualLocation"_s,
+        u"manualCity"_s,       u"manualPlaceId"_s,       u"manualLat"_s,
+        u"manualLon"_s,        u"manualTzOffsetHours"_s, u"lastKnownLat"_s,
+        u"lastKnownLon"_s,     u"displayName"_s,         u"googleMapsApiKey"_s,
+        u"manualTimeZoneId"_s,
     };
     return names;
 }
@@ -155,34 +155,35 @@ bool isDurableKey(const QString &key)
     return false;
 }
 
-void runIfNeededBeforeSettingsLoad()
+AppSettings::KeychainIdentity runIfNeededBeforeSettingsLoad(AppSettings::KeychainIdentity keychain)
 {
     Preferences &ud = Preferences::standard();
     const QString build = currentBuildNumber();
     const QString host = currentServerHost();
     if (ud.string(buildMarker).value_or(QString()) == build
         && ud.string(serverMarker).value_or(QString()) == host)
-        return;
+        return keychain;
 
     Diagnostics::log(
         u"new build or server: clearing caches and settings, keeping identity and place"_s);
-    const DurableSnapshot snapshot = snapshotDurablePrefs(ud);
+    const DurableSnapshot snapshot = snapshotDurablePrefs(ud, keychain);
     if (snapshot.clockId && AppSettings::isValidClockId(*snapshot.clockId))
-        KeychainStore::shared().upsert(AppSettings::clockIdAccount(), snapshot.clockId->toUtf8());
+        keychain.keepClockId(*snapshot.clockId);
 
     wipeDiskCaches();
     // What survives stays on disk throughout rather than being removed and
-    // written back: a keyring can take seconds to answer, and a clock closed
-    // meanwhile would start again with a new identity and no address. Clock
-    // identifiers go; the current one is written back below.
+    // written back, so a clock closed half-way starts again with its
+    // identity and address. Clock identifiers go; the current one is written
+    // back below.
     ud.removeAllExcept([](const QString &key) {
         return key == AppSettings::deviceIdKey() || (isDurableKey(key) && !isClockIdKey(key));
     });
-    restoreDurablePrefs(snapshot, ud);
+    restoreDurablePrefs(snapshot, ud, keychain);
 
     ud.setString(buildMarker, build);
     ud.setString(serverMarker, host);
     ud.sync();
+    return keychain;
 }
 
 } // namespace InstallCleanup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/AppSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,10 @@
 // the settings store reads anything.
 namespace InstallCleanup {
 
-void runIfNeededBeforeSettingsLoad();
+// `keychain` is what the keychain holds; the result is what it holds after
+// the clean-up (which hands the identifiers it keeps to the keychain without
+// waiting for it).
+AppSettings::KeychainIdentity runIfNeededBeforeSettingsLoad(AppSettings::KeychainIdentity keychain);
 
 // The build number this clean-up compares (from the build; "0" when none).
 QString currentBuildNumber();

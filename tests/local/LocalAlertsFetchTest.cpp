@@ -273,9 +273,42 @@ TEST_F(LocalAlertsFetch, AFailedServiceLeavesTheEntryAsItWasAndIsAskedAgain)
     const double stamp = Preferences::standard().doubleValue(NetworkDiscipline::stampKey(key));
     clock.advance(60s);
     server.onGet(nwsPath, Answer::html(Fixtures::read(u"network/error_page.html"_s), 503));
-    EXPECT_TRUE(fetch("us", nullptr, "city", 4, true).isEmpty());
+    EXPECT_EQ(fetch("us", nullptr, "city", 4, true), before) << "its last alerts stand in";
     EXPECT_EQ(cached(key)->items, before);
     EXPECT_EQ(Preferences::standard().doubleValue(NetworkDiscipline::stampKey(key)), stamp);
+}
+
+TEST_F(LocalAlertsFetch, AFailedServiceKeepsItsAlertsFromTheLastListBesideTheOthersFreshOnes)
+{
+    const QString key = u"alerts.city.29.760,-95.370"_s;
+    const Answer errorPage = Answer::html(Fixtures::read(u"network/error_page.html"_s), 502);
+    server.onGet(nwsPath, fixture("local/nws_alerts.json"));
+    server.onGet(usgsPath, Answer::json(quakes({{u"10 km N of Houston, Texas"_s, 4.8}})));
+    const QList<Alert> first = fetch("us", nullptr, "city");
+    QList<Alert> weatherBefore;
+    for (const Alert &alert : first) {
+        if (alert.type == u"weather")
+            weatherBefore.append(alert);
+    }
+    ASSERT_FALSE(weatherBefore.isEmpty());
+    ASSERT_EQ(events(first).last(), u"M4.8 Earthquake"_s);
+
+    // The weather service fails: its alerts from the list, then today's quakes.
+    server.onGet(nwsPath, errorPage);
+    server.onGet(usgsPath, Answer::json(quakes({{u"5 km S of Houston, Texas"_s, 3.1}})));
+    const QList<Alert> weatherFailed = fetch("us", nullptr, "city", 4, true);
+    ASSERT_EQ(weatherFailed.size(), weatherBefore.size() + 1);
+    EXPECT_EQ(weatherFailed.first(weatherBefore.size()), weatherBefore);
+    EXPECT_EQ(events(weatherFailed).last(), u"M3.1 Earthquake"_s);
+    EXPECT_EQ(cached(key)->items, first) << "a list with a failed service is not stored";
+
+    // The earthquake service fails: the weather service's fresh (quiet)
+    // answer, then the quakes of the list.
+    server.onGet(nwsPath, fixture("local/nws_empty.json"));
+    server.onGet(usgsPath,
+                 Answer::bytes(Fixtures::read(u"local/usgs_bad_request.txt"_s), "text/plain", 400));
+    EXPECT_EQ(events(fetch("us", nullptr, "city", 4, true)), QStringList{u"M4.8 Earthquake"_s});
+    EXPECT_EQ(cached(key)->items, first);
 }
 
 TEST_F(LocalAlertsFetch, BothServicesAreAskedBeforeEitherAnswers)

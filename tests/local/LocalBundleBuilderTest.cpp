@@ -5,6 +5,7 @@
 #include "network/NasaSunImage.h"
 #include "network/NetworkDiscipline.h"
 #include "network/ThemeCache.h"
+#include "platform/Preferences.h"
 #include "settings/AppSettings.h"
 #include "support/FakeHttpServer.h"
 #include "support/Fixtures.h"
@@ -12,6 +13,8 @@
 #include "support/TempHome.h"
 #include "support/UnansweredTimeOut.h"
 #include "support/VirtualClock.h"
+
+#include <QJsonObject>
 
 #include <QJsonDocument>
 
@@ -211,8 +214,12 @@ TEST_F(LocalBundleBuilderTest, EveryServiceDownStillGivesTheDay)
     EXPECT_TRUE(Json::encode(bundle));
 }
 
-TEST_F(LocalBundleBuilderTest, FixedAddressOffsetCountsOnlyWhileTheFixedAddressIsInUse)
+TEST_F(LocalBundleBuilderTest, FixedAddressOffsetCountsOnlyWhileInUseAndNoZoneIsKnown)
 {
+    // An answer with offsets but no zone name: the stored number is all there is.
+    QJsonObject offsetsOnly = Fixtures::readObject(u"network/maps/timezone.json"_s);
+    offsetsOnly.remove(u"timeZoneId"_s);
+    server.onGet(timezonePath, Answer::json(QJsonDocument(offsetsOnly).toJson()));
     LocalBundleBuilder::Settings settings = defaults();
     settings.manualCity = u"Lahore"_s;
     settings.manualTzOffsetHours = 5;
@@ -220,10 +227,138 @@ TEST_F(LocalBundleBuilderTest, FixedAddressOffsetCountsOnlyWhileTheFixedAddressI
 
     settings.useManualLocation = false;
     EXPECT_EQ(build(nyLat, nyLon, settings).location.tzOffsetHours, -4)
-        << "device-location mode takes the looked-up zone";
+        << "device-location mode takes the looked-up offset";
 
     settings.useManualLocation = true;
-    EXPECT_EQ(build(nyLat, nyLon, settings, /*force=*/true).location.tzOffsetHours, 5);
+    const ClockBundle fixed = build(nyLat, nyLon, settings, /*force=*/true);
+    EXPECT_EQ(fixed.location.tzOffsetHours, 5);
+    EXPECT_FALSE(fixed.location.timeZoneId);
+
+    // A zone, looked up or stored, beats the stored number.
+    server.onGet(timezonePath, fixture("network/maps/timezone.json"));
+    const ClockBundle zoned = build(nyLat, nyLon, settings, /*force=*/true);
+    EXPECT_EQ(zoned.location.tzOffsetHours, -4);
+    EXPECT_EQ(zoned.location.timeZoneId, "America/New_York");
+    settings.manualTimeZoneId = u"Asia/Karachi"_s;
+    EXPECT_EQ(build(nyLat, nyLon, settings).location.tzOffsetHours, 5)
+        << "the fixed address's own zone first";
+    settings.useManualLocation = false;
+    EXPECT_EQ(build(nyLat, nyLon, settings).location.tzOffsetHours, -4)
+        << "but only while the fixed address is in use";
+}
+
+TEST_F(LocalBundleBuilderTest, AZoneGivesEachDayItsOwnOffsetEvenFromACachedPlace)
+{
+    // London, looked up once in winter; the clocks go forward on 29 March.
+    const double lat = 51.5074;
+    const double lon = -0.1278;
+    QJsonObject winter = Fixtures::readObject(u"local/builder/london_timezone.json"_s);
+    winter.insert(u"dstOffset"_s, 0);
+    server.onGet(timezonePath, Answer::json(QJsonDocument(winter).toJson()));
+    clock.set(QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC));
+    const ClockBundle saturday = build(lat, lon, defaults());
+    EXPECT_EQ(saturday.location.tzOffsetHours, 0);
+    EXPECT_EQ(saturday.location.timeZoneId, "Europe/London");
+    EXPECT_EQ(saturday.prayers.value("dhuhr"), "12:07");
+
+    clock.set(QDateTime(QDate(2026, 3, 29), QTime(9, 0), Qt::UTC));
+    const ClockBundle sunday = build(lat, lon, defaults());
+    EXPECT_EQ(placeLookups(), 2) << "the cached place is still fresh";
+    EXPECT_EQ(sunday.location.tzOffsetHours, 1) << "summer time from the zone, not the cache";
+    EXPECT_EQ(sunday.prayers.value("dhuhr"), "13:06");
+    EXPECT_EQ(sunday.date.gregorian, "2026-03-29");
+
+    // A fixed address picked in July keeps UTC+1 as its number, and its
+    // zone puts it back on GMT in winter.
+    LocalBundleBuilder::Settings fixed = defaults();
+    fixed.useManualLocation = true;
+    fixed.manualCity = u"221B Baker Street, London"_s;
+    fixed.hasManualTimezone = true;
+    fixed.manualTzOffsetHours = 1;
+    fixed.manualTimeZoneId = u"Europe/London"_s;
+    server.stop(); // and the maps service is out of reach
+    clock.set(QDateTime(QDate(2026, 12, 21), QTime(12, 0), Qt::UTC));
+    const ClockBundle december = build(51.5237, -0.1585, fixed);
+    EXPECT_EQ(december.location.tzOffsetHours, 0);
+    EXPECT_EQ(december.location.timeZoneId, "Europe/London");
+}
+
+TEST_F(LocalBundleBuilderTest, ADaysOffsetIsTheOneInForceAtItsNoon)
+{
+    const QTimeZone london("Europe/London");
+    const QTimeZone newYork("America/New_York");
+    const struct {
+        const char *what;
+        QTimeZone zone;
+        QDateTime now;
+        double hours;
+    } cases[] = {
+        {"a winter day", london, QDateTime(QDate(2026, 1, 10), QTime(8, 0), Qt::UTC), 0},
+        {"a summer day", london, QDateTime(QDate(2026, 7, 10), QTime(8, 0), Qt::UTC), 1},
+        {"just after midnight, before the clocks go forward at one", london,
+         QDateTime(QDate(2026, 3, 29), QTime(0, 30), Qt::UTC), 1},
+        {"the last hour before the clocks go back, which noon's offset would put on the day "
+         "before",
+         london, QDateTime(QDate(2026, 10, 24), QTime(23, 30), Qt::UTC), 1},
+        {"just after they went back", london, QDateTime(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC),
+         0},
+        {"west of UTC, late evening in summer", newYork,
+         QDateTime(QDate(2026, 7, 10), QTime(3, 30), Qt::UTC), -4},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LocalBundleBuilder::dayOffsetHours(c.zone, c.now), c.hours) << c.what;
+}
+
+TEST_F(LocalBundleBuilderTest, AFailedPlaceLookupIsNeverCachedAndNeverSpoilsTheLastPlace)
+{
+    const QString key = LocalBundleBuilder::geoKey(nyLat, nyLon);
+    const auto storedGeo = [&key] { return NetworkDiscipline::loadCodable<CachedGeo>(key); };
+    const auto stamp
+        = [&key] { return Preferences::standard().doubleValue(NetworkDiscipline::stampKey(key)); };
+    const Answer refused = fixture("network/maps/request_denied.json");
+
+    // No place known yet and the key refused: the day is built, nothing is kept.
+    server.onGet(timezonePath, refused);
+    server.onGet(geocodePath, refused);
+    EXPECT_FALSE(build(nyLat, nyLon, defaults()).location.city);
+    EXPECT_FALSE(storedGeo()) << "an empty place with the device's offset is no place";
+
+    // The services answer: the place is looked up again and kept.
+    server.onGet(timezonePath, fixture("network/maps/timezone.json"));
+    server.onGet(geocodePath, fixture("local/builder/ny_reverse_geocode.json"));
+    clock.advance(std::chrono::minutes(10));
+    EXPECT_EQ(build(nyLat, nyLon, defaults()).location.city, "New York");
+    ASSERT_TRUE(storedGeo());
+    const CachedGeo known = *storedGeo();
+    const double knownStamp = stamp();
+
+    const struct {
+        const char *what;
+        std::optional<Answer> answer; // nothing: no key, so nothing is asked
+        bool force;
+        std::chrono::hours later;
+    } failures[] = {
+        {"a forced lookup the key is refused for", refused, true, std::chrono::hours(1)},
+        {"a forced lookup of an error page", Answer::html("<html>503</html>", 503), true,
+         std::chrono::hours(1)},
+        {"a stale place looked up without a key", std::nullopt, false, std::chrono::hours(30)},
+    };
+    for (const auto &c : failures) {
+        std::optional<ScopedEnv> noKey;
+        if (c.answer) {
+            server.onGet(timezonePath, *c.answer);
+            server.onGet(geocodePath, *c.answer);
+        } else {
+            noKey.emplace("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
+        }
+        clock.advance(c.later);
+        const ClockBundle bundle = build(nyLat, nyLon, defaults(), c.force);
+        EXPECT_EQ(bundle.location.city, "New York") << c.what;
+        EXPECT_EQ(bundle.location.countryCode, "US") << c.what;
+        EXPECT_EQ(bundle.location.timeZoneId, "America/New_York") << c.what;
+        EXPECT_EQ(storedGeo(), known) << c.what;
+        EXPECT_EQ(stamp(), knownStamp) << c.what << ": not made fresh, so the next build asks";
+    }
 }
 
 TEST_F(LocalBundleBuilderTest, ManualCityFillsInOnlyForAPlaceWithoutOne)
@@ -345,12 +480,13 @@ TEST_F(LocalBundleBuilderTest, RightToLeftOnlyForArabicUrduAndPersian)
 TEST_F(LocalBundleBuilderTest, SettingsSnapshotCopiesWhatTheBuildReads)
 {
     ScopedEnv device{"HALVORO_DEVICE_ID", QByteArray("builder-test")};
-    AppSettings settings;
+    AppSettings settings(AppSettings::HostInfo{}, AppSettings::KeychainIdentity{});
     settings.setMethod(u"Makkah"_s);
     settings.setAsr(2);
     settings.setAlertsScope(u"country"_s);
     settings.setWeatherSourceMode(u"List"_s);
     settings.setManualCity(u"Doha"_s);
+    settings.setManualTimeZoneId(u"Asia/Qatar"_s);
     const LocalBundleBuilder::Settings snapshot = LocalBundleBuilder::Settings::of(settings);
     settings.setMethod(u"MWL"_s);
 
@@ -359,5 +495,6 @@ TEST_F(LocalBundleBuilderTest, SettingsSnapshotCopiesWhatTheBuildReads)
     EXPECT_EQ(snapshot.alertsScope, "country");
     EXPECT_EQ(snapshot.weather.mode, "list");
     EXPECT_EQ(snapshot.manualCity, "Doha");
+    EXPECT_EQ(snapshot.manualTimeZoneId, "Asia/Qatar");
     EXPECT_EQ(snapshot.geoRefreshHours, settings.geoRefreshHours());
 }

@@ -83,7 +83,7 @@ protected:
         return server.baseUrl().toString() + pathAndQuery;
     }
 
-    AppSettings settings{testHost()};
+    AppSettings settings{testHost(), AppSettings::KeychainIdentity{}};
 };
 
 } // namespace

@@ -552,6 +552,37 @@ TEST_F(MapsTest, TheTimeZoneFallsBackToTheDevicesOffsetOrToTheMeridianAtZeroZero
     EXPECT_EQ(GoogleMapsClient::fallbackOffsetHours(0.0, 0.009, winter), 0.0);
 }
 
+TEST_F(MapsTest, TheTimeZoneKeepsAKnownZonesNameAndTellsAnAnswerFromTheFallBack)
+{
+    const DeviceZone zone("<+03>-3");
+    const QDateTime july(QDate(2026, 7, 10), QTime(12, 0), Qt::UTC);
+    const QByteArray real = fixture(u"timezone.json"_s);
+    using TimeZone = GoogleMapsClient::TimeZone;
+    const struct {
+        const char *name;
+        QByteArray body;
+        TimeZone expected;
+    } cases[] = {
+        {"a known zone", real, {-4.0, u"America/New_York"_s, true}},
+        {"offsets only",
+         jsonWith(jsonWith(real, u"timeZoneId"_s, removed), u"rawOffset"_s, 19800),
+         {6.5, std::nullopt, true}},
+        {"a path is no name to keep",
+         jsonWith(real, u"timeZoneId"_s, u"../../../../etc/localtime"_s),
+         {-4.0, std::nullopt, true}},
+        {"the key is refused", fixture(u"request_denied.json"_s), {3.0, std::nullopt, false}},
+        {"an HTML page", Fixtures::read(u"network/error_page.html"_s), {3.0, std::nullopt, false}},
+    };
+    for (const auto &c : cases) {
+        server.onGet(timezonePath, Answer::json(c.body));
+        EXPECT_EQ(run(GoogleMapsClient::timeZone(40.7128, -74.006, july)), c.expected) << c.name;
+    }
+    server.stop();
+    EXPECT_EQ(run(GoogleMapsClient::timeZone(40.7128, -74.006, july)),
+              (TimeZone{3.0, std::nullopt, false}))
+        << "no server";
+}
+
 // ---- Street View ----------------------------------------------------------------
 
 TEST_F(MapsTest, StreetViewIsMissingOnlyForAReadableStatusOtherThanOK)

@@ -33,28 +33,28 @@ TEST(KeychainStore, ItemsAreKeptPerAccountAndReplaced)
     const QString path = home.path() + "/keys/items.json";
     {
         FileKeychainStore store(path);
-        EXPECT_FALSE(store.copyMatching("sorvane.deviceId")) << "no file yet";
-        EXPECT_TRUE(store.upsert("sorvane.deviceId", "DEVICE-A"));
-        EXPECT_TRUE(store.upsert("sorvane.clockId", "clk-aaaa1111"));
-        EXPECT_TRUE(store.upsert("sorvane.clockId", "clk-bbbb2222"));
-        EXPECT_TRUE(store.upsert("name with ünïcode", "Ämina ✓"));
+        EXPECT_FALSE(QCoro::waitFor(store.copyMatching("sorvane.deviceId"))) << "no file yet";
+        EXPECT_TRUE(QCoro::waitFor(store.upsert("sorvane.deviceId", "DEVICE-A")));
+        EXPECT_TRUE(QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111")));
+        EXPECT_TRUE(QCoro::waitFor(store.upsert("sorvane.clockId", "clk-bbbb2222")));
+        EXPECT_TRUE(QCoro::waitFor(store.upsert("name with ünïcode", "Ämina ✓")));
     }
     FileKeychainStore reopened(path);
-    EXPECT_EQ(reopened.copyMatching("sorvane.deviceId"), "DEVICE-A");
-    EXPECT_EQ(reopened.copyMatching("sorvane.clockId"), "clk-bbbb2222");
-    EXPECT_EQ(reopened.copyMatching("name with ünïcode"), "Ämina ✓");
-    EXPECT_FALSE(reopened.copyMatching("sorvane.other"));
+    EXPECT_EQ(QCoro::waitFor(reopened.copyMatching("sorvane.deviceId")), "DEVICE-A");
+    EXPECT_EQ(QCoro::waitFor(reopened.copyMatching("sorvane.clockId")), "clk-bbbb2222");
+    EXPECT_EQ(QCoro::waitFor(reopened.copyMatching("name with ünïcode")), "Ämina ✓");
+    EXPECT_FALSE(QCoro::waitFor(reopened.copyMatching("sorvane.other")));
 }
 
 TEST(KeychainStore, EmptyOrNonTextValuesReadAsNoItem)
 {
     TempHome home;
     FileKeychainStore store(home.path() + "/items.json");
-    ASSERT_TRUE(store.upsert("empty", ""));
-    ASSERT_TRUE(store.upsert("binary", QByteArray("\xff\xfe\x80", 3)));
-    EXPECT_FALSE(store.copyMatching("empty"));
-    EXPECT_FALSE(store.copyMatching("binary"));
-    EXPECT_EQ(store.data("binary"), QByteArray("\xff\xfe\x80", 3))
+    ASSERT_TRUE(QCoro::waitFor(store.upsert("empty", "")));
+    ASSERT_TRUE(QCoro::waitFor(store.upsert("binary", QByteArray("\xff\xfe\x80", 3))));
+    EXPECT_FALSE(QCoro::waitFor(store.copyMatching("empty")));
+    EXPECT_FALSE(QCoro::waitFor(store.copyMatching("binary")));
+    EXPECT_EQ(QCoro::waitFor(store.data("binary")), QByteArray("\xff\xfe\x80", 3))
         << "the bytes themselves are kept";
 }
 
@@ -64,10 +64,10 @@ TEST(KeychainStore, FileAndFolderAreClosedToOthersWhateverTheUmask)
     const ScopedUmask open{0};
     const QString path = home.path() + "/fresh/Keychain/items.json";
     FileKeychainStore store(path);
-    ASSERT_TRUE(store.upsert("sorvane.clockId", "clk-aaaa1111"));
+    ASSERT_TRUE(QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111")));
     EXPECT_EQ(modeOf(path), mode_t(0600));
     EXPECT_EQ(modeOf(QFileInfo(path).absolutePath()), mode_t(0700));
-    ASSERT_TRUE(store.upsert("sorvane.deviceId", "DEVICE-A"));
+    ASSERT_TRUE(QCoro::waitFor(store.upsert("sorvane.deviceId", "DEVICE-A")));
     EXPECT_EQ(modeOf(path), mode_t(0600)) << "a replacement is as closed as the first file";
 }
 
@@ -76,10 +76,10 @@ TEST(KeychainStore, LoosenedFileIsClosedAgainWhenRead)
     TempHome home;
     const QString path = home.path() + "/items.json";
     FileKeychainStore store(path);
-    ASSERT_TRUE(store.upsert("sorvane.clockId", "clk-aaaa1111"));
+    ASSERT_TRUE(QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111")));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                 | QFileDevice::ReadOther | QFileDevice::ReadGroup));
-    EXPECT_EQ(store.copyMatching("sorvane.clockId"), "clk-aaaa1111");
+    EXPECT_EQ(QCoro::waitFor(store.copyMatching("sorvane.clockId")), "clk-aaaa1111");
     EXPECT_EQ(modeOf(path), mode_t(0600));
 }
 
@@ -92,9 +92,9 @@ TEST(KeychainStore, DamagedFileHoldsNoItemsAndIsReplacedByTheNextWrite)
         const QString path = home.path() + "/items.json";
         writeRaw(path, content);
         FileKeychainStore store(path);
-        EXPECT_FALSE(store.copyMatching("sorvane.clockId")) << content.constData();
-        EXPECT_TRUE(store.upsert("sorvane.deviceId", "DEVICE-A"));
-        EXPECT_EQ(store.copyMatching("sorvane.deviceId"), "DEVICE-A");
+        EXPECT_FALSE(QCoro::waitFor(store.copyMatching("sorvane.clockId"))) << content.constData();
+        EXPECT_TRUE(QCoro::waitFor(store.upsert("sorvane.deviceId", "DEVICE-A")));
+        EXPECT_EQ(QCoro::waitFor(store.copyMatching("sorvane.deviceId")), "DEVICE-A");
     }
 }
 
@@ -103,8 +103,8 @@ TEST(KeychainStore, WriteThatCannotReachTheDiskReportsFalse)
     TempHome home;
     writeRaw(home.path() + "/blocker", "a file where the folder should be");
     FileKeychainStore store(home.path() + "/blocker/items.json");
-    EXPECT_FALSE(store.upsert("sorvane.clockId", "clk-aaaa1111"));
-    EXPECT_FALSE(store.copyMatching("sorvane.clockId"));
+    EXPECT_FALSE(QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111")));
+    EXPECT_FALSE(QCoro::waitFor(store.copyMatching("sorvane.clockId")));
 }
 
 TEST(KeychainStore, WithoutASecretServiceTheSystemStoreUsesThePrivateFile)
@@ -118,11 +118,12 @@ TEST(KeychainStore, WithoutASecretServiceTheSystemStoreUsesThePrivateFile)
     const QString path = home.path() + "/fallback/items.json";
     {
         SystemKeychainStore store(path);
-        EXPECT_FALSE(store.copyMatching("sorvane.clockId"));
-        EXPECT_TRUE(store.upsert("sorvane.clockId", "clk-aaaa1111"));
-        EXPECT_EQ(store.copyMatching("sorvane.clockId"), "clk-aaaa1111");
+        EXPECT_FALSE(QCoro::waitFor(store.copyMatching("sorvane.clockId")));
+        EXPECT_TRUE(QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111")));
+        EXPECT_EQ(QCoro::waitFor(store.copyMatching("sorvane.clockId")), "clk-aaaa1111");
     }
-    EXPECT_EQ(FileKeychainStore(path).copyMatching("sorvane.clockId"), "clk-aaaa1111");
+    EXPECT_EQ(QCoro::waitFor(FileKeychainStore(path).copyMatching("sorvane.clockId")),
+              "clk-aaaa1111");
     EXPECT_EQ(modeOf(path), mode_t(0600));
 
     if (previous.isEmpty())

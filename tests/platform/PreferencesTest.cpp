@@ -2,6 +2,7 @@
 #include "support/TempHome.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -81,10 +82,13 @@ TEST(Preferences, SeveralValuesReachTheDiskTogether)
 {
     TempHome home;
     const QString path = home.configHome() + "/many.conf";
-    Preferences(path).setValues({{"cache.data", QByteArray("{}")}, {"cache.ts", 1773504000.5}});
+    Preferences prefs(path);
+    prefs.setValues({{"cache.data", QByteArray("{}")}, {"cache.ts", 1773504000.5}, {"old", 1}});
+    prefs.setValues({{"cache.ts", 1773504001.5}, {"old", QVariant()}});
     Preferences fromDisk(path);
     EXPECT_EQ(fromDisk.data("cache.data"), QByteArray("{}"));
-    EXPECT_EQ(fromDisk.doubleValue("cache.ts"), 1773504000.5);
+    EXPECT_EQ(fromDisk.doubleValue("cache.ts"), 1773504001.5);
+    EXPECT_FALSE(fromDisk.contains("old")) << "an invalid value removes its key in the same write";
 }
 
 TEST(Preferences, CorruptFileLosesNothingElseAndDoesNotCrash)
@@ -107,8 +111,21 @@ TEST(Preferences, StoreFileIsReadableOnlyByTheUser)
     TempHome home;
     const ScopedUmask umask{022};
     const QString fresh = home.configHome() + "/fresh/fresh.conf";
-    Preferences(fresh).setString("profile.DEVICE-A.clockId", "clk-aaaa1111");
-    EXPECT_EQ(modeOf(fresh), mode_t(0600)) << "a new file";
+    {
+        Preferences store(fresh);
+        // Private before QSettings writes a byte: it replaces an existing
+        // file through a temporary file closed to others.
+        EXPECT_EQ(modeOf(fresh), mode_t(0600)) << "made private before the first write";
+        EXPECT_EQ(QFileInfo(fresh).size(), 0);
+        store.setString("profile.DEVICE-A.clockId", "clk-aaaa1111");
+        EXPECT_EQ(modeOf(fresh), mode_t(0600)) << "a new file";
+
+        // Removed under a live store: the next write makes it private again.
+        ASSERT_TRUE(QFile::remove(fresh));
+        store.setString("k", "v");
+        EXPECT_EQ(modeOf(fresh), mode_t(0600)) << "a file made again";
+        EXPECT_EQ(Preferences(fresh).string("k"), "v");
+    }
 
     // A file an earlier build left readable by all is closed at the next start.
     const QString earlier = home.configHome() + "/earlier.conf";

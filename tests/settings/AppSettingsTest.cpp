@@ -39,6 +39,7 @@ const SettingDefault defaults[] = {
     {"manualLat", 0.0},
     {"manualLon", 0.0},
     {"manualTzOffsetHours", 0.0},
+    {"manualTimeZoneId", QString("")},
     {"lastKnownLat", 0.0},
     {"lastKnownLon", 0.0},
     {"hasRegisteredWithServer", false},
@@ -66,7 +67,7 @@ const SettingDefault defaults[] = {
 TEST(AppSettings, FirstStartOnAnEmptyStoreLoadsEveryDefault)
 {
     SettingsHome home;
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     for (const SettingDefault &expected : defaults) {
         const QVariant actual = settings.property(expected.name);
         EXPECT_EQ(actual.typeId(), expected.value.typeId()) << expected.name;
@@ -96,7 +97,7 @@ TEST(AppSettings, LanguageDefaultsToTheFirstPreferredLanguageWhenSupported)
         SettingsHome home;
         AppSettings::HostInfo host = testHost();
         host.preferredLanguages = c.preferred;
-        AppSettings settings(host);
+        AppSettings settings(host, keptIdentity());
         EXPECT_EQ(settings.lang(), c.lang) << c.preferred.join(',').toStdString();
     }
 }
@@ -111,7 +112,7 @@ TEST(AppSettings, LegacyUnscopedValuesAreCopiedToTheScopedKeys)
     home.prefs().setString("manualLat", "21.4225");
     home.restart();
 
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     const QString id = settings.deviceId();
     EXPECT_EQ(settings.method(), "Makkah");
     EXPECT_EQ(settings.asr(), 2);
@@ -129,7 +130,7 @@ TEST(AppSettings, ScopedValueWinsOverTheLegacyOne)
     home.prefs().setString("deviceId", "DEVICE-A");
     home.prefs().setString("method", "Makkah");
     home.prefs().setString(scopedKey("DEVICE-A", "method"), "Karachi");
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     EXPECT_EQ(settings.method(), "Karachi");
     EXPECT_EQ(home.prefs().string(scopedKey("DEVICE-A", "method")), "Karachi");
 }
@@ -140,7 +141,7 @@ TEST(AppSettings, ForcedDeviceIdentityTakesNothingFromLegacyKeys)
     ScopedEnv forced("HALVORO_DEVICE_ID", QByteArray("bench-clock"));
     home.markCleanupDone();
     home.prefs().setString("method", "Makkah");
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     EXPECT_EQ(settings.method(), "ISNA");
     EXPECT_FALSE(home.prefs().contains(scopedKey("bench-clock", "method")));
 }
@@ -166,7 +167,7 @@ TEST(AppSettings, RegionAlertRangeOfOlderBuildsBecomesCityOncePerScope)
             home.prefs().setBool(scopedKey("DEVICE-A", "alertsScopeCityDefault"), *c.marker);
         home.restart();
 
-        AppSettings settings(testHost());
+        AppSettings settings(testHost(), keptIdentity());
         EXPECT_EQ(settings.alertsScope(), c.loaded) << c.stored;
         EXPECT_EQ(home.prefs().string(scopedKey("DEVICE-A", "alertsScope")), c.loaded) << c.stored;
         EXPECT_TRUE(home.prefs().boolean(scopedKey("DEVICE-A", "alertsScopeCityDefault")));
@@ -198,7 +199,7 @@ TEST(AppSettings, ValuesReadBackAsTextLoadWithTheirTypes)
     for (const auto &c : cases) {
         home.prefs().setString(scopedKey(id, c.name), c.stored);
         home.restart();
-        AppSettings settings(testHost());
+        AppSettings settings(testHost(), keptIdentity());
         EXPECT_EQ(settings.property(c.name), c.loaded) << c.name << " = " << c.stored;
     }
 }
@@ -209,7 +210,7 @@ TEST(AppSettings, BlankButtonTitleIsRestoredAndRewritten)
     home.markCleanupDone();
     home.prefs().setString("deviceId", "DEVICE-A");
     home.prefs().setString(scopedKey("DEVICE-A", "learnAdhanButtonTitle"), "   ");
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     EXPECT_EQ(settings.learnAdhanButtonTitle(), "Learn Prayer");
     EXPECT_EQ(home.prefs().string(scopedKey("DEVICE-A", "learnAdhanButtonTitle")), "Learn Prayer");
 }
@@ -221,7 +222,7 @@ TEST(AppSettings, OnlyAnAbsentDisplayNameIsFilledFromTheAccount)
     home.prefs().setString("deviceId", "DEVICE-A");
     home.prefs().setString(scopedKey("DEVICE-A", "displayName"), "");
     {
-        AppSettings settings(testHost());
+        AppSettings settings(testHost(), keptIdentity());
         EXPECT_EQ(settings.displayName(), "");
         settings.refillDisplayNameFromAccount();
         EXPECT_EQ(settings.displayName(), "Amina Rahman");
@@ -233,7 +234,7 @@ TEST(AppSettings, OnlyAnAbsentDisplayNameIsFilledFromTheAccount)
 TEST(AppSettings, AssignmentWritesAtOnceAndSignalsOnlyChanges)
 {
     SettingsHome home;
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     const QString id = settings.deviceId();
     QSignalSpy methodChanges(&settings, &AppSettings::methodChanged);
     QSignalSpy latChanges(&settings, &AppSettings::manualLatChanged);
@@ -261,14 +262,14 @@ TEST(AppSettings, SettingsSurviveARestart)
 {
     SettingsHome home;
     {
-        AppSettings settings(testHost());
+        AppSettings settings(testHost(), keptIdentity());
         settings.setNotifyMode("beep");
         settings.setManualTzOffsetHours(5.75);
         settings.setQuranResumeSurah(18);
         settings.setAlertsScope("region");
     }
     home.restart();
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     EXPECT_EQ(settings.notifyMode(), "beep");
     EXPECT_DOUBLE_EQ(settings.manualTzOffsetHours(), 5.75);
     EXPECT_EQ(settings.quranResumeSurah(), 18);
@@ -304,14 +305,14 @@ TEST(AppSettings, UsersOwnVideoLinkIsKept)
     home.prefs().setString("deviceId", "DEVICE-A");
     home.prefs().setString(scopedKey("DEVICE-A", "learnAdhanVideoURL"),
                            "https://video.example/mine");
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     EXPECT_EQ(settings.learnAdhanVideoURL(), "https://video.example/mine");
 }
 
 TEST(AppSettings, EffectiveMetricFollowsTheUnitsSettingThenTheLocale)
 {
     SettingsHome home;
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     QSignalSpy changes(&settings, &AppSettings::unitsModeChanged);
     // The test locale is English (United States).
     EXPECT_FALSE(settings.effectiveMetric());

@@ -37,12 +37,13 @@ struct Place {
     double manualTzOffsetHours = 0;
     double lastKnownLat = 0;
     double lastKnownLon = 0;
+    QString manualTimeZoneId;
 
     static Place of(const AppSettings &s)
     {
-        return {s.useManualLocation(), s.manualCity(),  s.manualPlaceId(),
-                s.manualLat(),         s.manualLon(),   s.manualTzOffsetHours(),
-                s.lastKnownLat(),      s.lastKnownLon()};
+        return {s.useManualLocation(), s.manualCity(),   s.manualPlaceId(),
+                s.manualLat(),         s.manualLon(),    s.manualTzOffsetHours(),
+                s.lastKnownLat(),      s.lastKnownLon(), s.manualTimeZoneId()};
     }
     friend bool operator==(const Place &, const Place &) = default;
 };
@@ -52,7 +53,7 @@ std::ostream &operator<<(std::ostream &out, const Place &p)
     return out << "{use " << p.useManualLocation << ", city '" << p.manualCity.toStdString()
                << "', place '" << p.manualPlaceId.toStdString() << "', " << p.manualLat << ","
                << p.manualLon << ", tz " << p.manualTzOffsetHours << ", last " << p.lastKnownLat
-               << "," << p.lastKnownLon << "}";
+               << "," << p.lastKnownLon << ", zone '" << p.manualTimeZoneId.toStdString() << "'}";
 }
 
 const Place leedsStreet{.useManualLocation = true,
@@ -62,7 +63,8 @@ const Place leedsStreet{.useManualLocation = true,
                         .manualLon = -1.5493,
                         .manualTzOffsetHours = 1.0,
                         .lastKnownLat = 53.7979,
-                        .lastKnownLon = -1.5493};
+                        .lastKnownLon = -1.5493,
+                        .manualTimeZoneId = u"Europe/London"_s};
 
 QByteArray json(const QJsonObject &object)
 {
@@ -73,6 +75,50 @@ QByteArray savedAddress(const QString &at, const QJsonValue &value)
 {
     return json(Fixtures::with(Fixtures::readObject(u"network/clock_address.json"_s), at, value));
 }
+
+// The location fields as another start of the clock (or one killed at this
+// very moment) would find them: read from the file, not this process's store.
+Place onDisk()
+{
+    Preferences file(Preferences::standardPath());
+    const auto key = [](const char *name) { return scopedKey(device, QString::fromLatin1(name)); };
+    return {file.boolean(key("useManualLocation")),
+            file.string(key("manualCity")).value_or(QString()),
+            file.string(key("manualPlaceId")).value_or(QString()),
+            file.doubleValue(key("manualLat")),
+            file.doubleValue(key("manualLon")),
+            file.doubleValue(key("manualTzOffsetHours")),
+            file.doubleValue(key("lastKnownLat")),
+            file.doubleValue(key("lastKnownLon")),
+            file.string(key("manualTimeZoneId")).value_or(QString())};
+}
+
+// Notes the file's place at every change the settings announce while it
+// lives: each is a moment the clock could be killed at.
+class DiskWatch
+{
+public:
+    explicit DiskWatch(AppSettings &s)
+    {
+        for (const auto changed :
+             {&AppSettings::useManualLocationChanged, &AppSettings::manualCityChanged,
+              &AppSettings::manualPlaceIdChanged, &AppSettings::manualLatChanged,
+              &AppSettings::manualLonChanged, &AppSettings::manualTzOffsetHoursChanged,
+              &AppSettings::lastKnownLatChanged, &AppSettings::lastKnownLonChanged,
+              &AppSettings::clockIdChanged})
+            m_connections.append(QObject::connect(&s, changed, [this] { seen.append(onDisk()); }));
+    }
+    ~DiskWatch()
+    {
+        for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+            QObject::disconnect(connection);
+    }
+
+    QList<Place> seen;
+
+private:
+    QList<QMetaObject::Connection> m_connections;
+};
 
 // A private home with a fake maker's server; settings stored before
 // construction are what the store loads.
@@ -94,7 +140,7 @@ protected:
     {
         for (const char *name :
              {"useManualLocation", "manualCity", "manualPlaceId", "manualLat", "manualLon",
-              "manualTzOffsetHours", "lastKnownLat", "lastKnownLon"})
+              "manualTzOffsetHours", "manualTimeZoneId", "lastKnownLat", "lastKnownLon"})
             prefs().remove(key(QString::fromLatin1(name)));
     }
 
@@ -107,26 +153,15 @@ protected:
         prefs().setDouble(key(u"manualLon"_s), p.manualLon);
         if (withOffset)
             prefs().setDouble(key(u"manualTzOffsetHours"_s), p.manualTzOffsetHours);
+        if (!p.manualTimeZoneId.isEmpty())
+            prefs().setString(key(u"manualTimeZoneId"_s), p.manualTimeZoneId);
         prefs().setDouble(key(u"lastKnownLat"_s), p.lastKnownLat);
         prefs().setDouble(key(u"lastKnownLon"_s), p.lastKnownLon);
     }
 
-    // The location fields as another start of the clock would load them.
-    static Place onDisk()
-    {
-        return {prefs().boolean(key(u"useManualLocation"_s)),
-                prefs().string(key(u"manualCity"_s)).value_or(QString()),
-                prefs().string(key(u"manualPlaceId"_s)).value_or(QString()),
-                prefs().doubleValue(key(u"manualLat"_s)),
-                prefs().doubleValue(key(u"manualLon"_s)),
-                prefs().doubleValue(key(u"manualTzOffsetHours"_s)),
-                prefs().doubleValue(key(u"lastKnownLat"_s)),
-                prefs().doubleValue(key(u"lastKnownLon"_s))};
-    }
-
     std::unique_ptr<AppSettings> settings() const
     {
-        return std::make_unique<AppSettings>(testHost());
+        return std::make_unique<AppSettings>(testHost(), keptIdentity());
     }
 
     template<typename T>
@@ -153,8 +188,7 @@ protected:
 
     static std::optional<QString> keychainClockId()
     {
-        const auto kept = KeychainStore::shared().copyMatching(AppSettings::clockIdAccount());
-        return kept ? std::optional(*kept) : std::nullopt;
+        return keychainItem(AppSettings::clockIdAccount());
     }
 
     SettingsHome home;
@@ -319,7 +353,7 @@ TEST_F(FixedAddressTest, APickedAddressIsStoredAndUploaded)
     server.onPost(addressPath, Answer::json(R"({"ok": true})"));
     auto s = settings();
     s->rememberFixedLocation(u"  5 Rue Exemple, 75001 Paris, France \n"_s, 48.8566, 2.3522,
-                             u"ChIJ-paris"_s, 2.0);
+                             u"ChIJ-paris"_s, 2.0, u"Europe/Paris"_s);
     const Place paris{.useManualLocation = true,
                       .manualCity = u"5 Rue Exemple, 75001 Paris, France"_s,
                       .manualPlaceId = u"ChIJ-paris"_s,
@@ -327,7 +361,8 @@ TEST_F(FixedAddressTest, APickedAddressIsStoredAndUploaded)
                       .manualLon = 2.3522,
                       .manualTzOffsetHours = 2.0,
                       .lastKnownLat = 48.8566,
-                      .lastKnownLon = 2.3522};
+                      .lastKnownLon = 2.3522,
+                      .manualTimeZoneId = u"Europe/Paris"_s};
     EXPECT_EQ(Place::of(*s), paris);
     EXPECT_EQ(onDisk(), paris);
 
@@ -341,7 +376,47 @@ TEST_F(FixedAddressTest, APickedAddressIsStoredAndUploaded)
                                            {u"device_id"_s, device},
                                            {u"tz_offset_hours"_s, 2.0},
                                            {u"city"_s, u"France"_s},
-                                           {u"place_id"_s, u"ChIJ-paris"_s}}));
+                                           {u"place_id"_s, u"ChIJ-paris"_s},
+                                           {u"time_zone_id"_s, u"Europe/Paris"_s}}));
+}
+
+TEST_F(FixedAddressTest, AChangeOfPlaceReachesTheDiskWholeOrNotAtAll)
+{
+    server.onPost(addressPath, Answer::json(R"({"ok": true})"));
+    server.onGet(addressPath, Answer::json(savedAddress(u"clock_id"_s, u"clk-9f3a27c1"_s)));
+    const Place makkah{.useManualLocation = true,
+                       .manualCity = u"1 Ibrahim Al Khalil Rd, Makkah"_s,
+                       .manualPlaceId = u"ChIJ-makkah"_s,
+                       .manualLat = 21.4225,
+                       .manualLon = 39.8262,
+                       .manualTzOffsetHours = 3.0,
+                       .lastKnownLat = 21.4225,
+                       .lastKnownLon = 39.8262};
+    store(makkah);
+    home.restart();
+    auto s = settings();
+
+    {
+        const DiskWatch watch(*s);
+        s->rememberFixedLocation(leedsStreet.manualCity, leedsStreet.manualLat,
+                                 leedsStreet.manualLon, leedsStreet.manualPlaceId,
+                                 leedsStreet.manualTzOffsetHours, leedsStreet.manualTimeZoneId);
+        ASSERT_FALSE(watch.seen.isEmpty());
+        for (const Place &seen : watch.seen)
+            EXPECT_TRUE(seen == makkah || seen == leedsStreet) << "a picked address: " << seen;
+    }
+    EXPECT_EQ(onDisk(), leedsStreet);
+
+    // Back to Makkah, then the server's copy (Leeds, with another identifier).
+    s->rememberFixedLocation(makkah.manualCity, makkah.manualLat, makkah.manualLon,
+                             makkah.manualPlaceId, makkah.manualTzOffsetHours);
+    const DiskWatch watch(*s);
+    ASSERT_TRUE(run(s->pullSavedAddressFromServer(true)));
+    const Place pulled = Place::of(*s);
+    ASSERT_NE(pulled, makkah);
+    for (const Place &seen : watch.seen)
+        EXPECT_TRUE(seen == makkah || seen == pulled) << "a pulled address: " << seen;
+    EXPECT_EQ(onDisk(), pulled);
 }
 
 TEST_F(FixedAddressTest, ANewAddressWithoutOffsetOrPlaceKeepsNoneOfThePreviousOnes)
@@ -356,12 +431,15 @@ TEST_F(FixedAddressTest, ANewAddressWithoutOffsetOrPlaceKeepsNoneOfThePreviousOn
     EXPECT_EQ(s->manualPlaceId(), u""_s);
     EXPECT_EQ(s->manualTzOffsetHours(), 0.0);
     EXPECT_FALSE(s->hasManualTimezone()) << "the new place's offset is looked up afresh";
+    EXPECT_EQ(s->manualTimeZoneId(), u""_s) << "London's zone stays with London";
     EXPECT_EQ(onDisk().manualPlaceId, u""_s);
+    EXPECT_EQ(onDisk().manualTimeZoneId, u""_s);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !uploads().isEmpty(); }, 30000));
     const QJsonObject body = bodyOf(uploads().first());
     EXPECT_FALSE(body.contains(u"tz_offset_hours"_s));
     EXPECT_FALSE(body.contains(u"place_id"_s));
+    EXPECT_FALSE(body.contains(u"time_zone_id"_s));
     EXPECT_EQ(body.value(u"city"_s), u"Makkah"_s) << "a one-piece address is its own city";
 }
 
@@ -657,6 +735,42 @@ TEST_F(FixedAddressTest, AResolvedPlaceMovesTheFixedFieldsOnlyWhileTheAddressIsF
     EXPECT_EQ(s->manualPlaceId(), u"ChIJ-kept"_s) << "an empty identifier replaces nothing";
     EXPECT_EQ(s->manualTzOffsetHours(), 1.0);
     EXPECT_TRUE(s->hasManualTimezone());
+    EXPECT_EQ(s->manualTimeZoneId(), u""_s);
+
+    s->persistResolvedLocation(u"Leeds"_s, 53.8, -1.55, std::nullopt, 0.0, u"Europe/London"_s);
+    EXPECT_EQ(s->manualTimeZoneId(), u"Europe/London"_s) << "the zone the lookup found";
+    EXPECT_EQ(onDisk().manualTimeZoneId, u"Europe/London"_s);
+    s->persistResolvedLocation(u"Leeds"_s, 53.8, -1.55, std::nullopt, 0.0, std::nullopt);
+    EXPECT_EQ(s->manualTimeZoneId(), u"Europe/London"_s) << "no zone replaces nothing";
+}
+
+TEST_F(FixedAddressTest, AZoneIsKeptFromEveryPlaceTheAddressComesFromButOnlyAsAPlainName)
+{
+    const struct {
+        const char *name;
+        QJsonValue zone;
+        QString kept;
+    } cases[] = {
+        {"a zone", u"Europe/London"_s, u"Europe/London"_s},
+        {"a path out of the zone files", u"../../etc/passwd"_s, u""_s},
+        {"a rule", u"<+01>-1"_s, u""_s},
+    };
+    for (const auto &c : cases) {
+        server.onGet(addressPath, Answer::json(savedAddress(u"time_zone_id"_s, c.zone)));
+        auto s = settings();
+        EXPECT_TRUE(run(s->pullSavedAddressFromServer(true))) << c.name;
+        EXPECT_EQ(s->manualTimeZoneId(), c.kept) << c.name;
+        EXPECT_EQ(onDisk().manualTimeZoneId, c.kept) << c.name;
+    }
+
+    // The repair takes a zone only where none is stored.
+    forgetLocation();
+    home.restart();
+    auto s = settings();
+    s->healIncompleteManualLocation(std::nullopt, std::nullopt, u"Asia/Riyadh"_s);
+    EXPECT_EQ(onDisk().manualTimeZoneId, u"Asia/Riyadh"_s);
+    s->healIncompleteManualLocation(std::nullopt, std::nullopt, u"Europe/London"_s);
+    EXPECT_EQ(s->manualTimeZoneId(), u"Asia/Riyadh"_s);
 }
 
 TEST(CityHint, IsTheFirstLikelyTownNameAfterTheFirstPiece)

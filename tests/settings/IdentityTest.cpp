@@ -6,28 +6,107 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringList>
+
+#include <coroutine>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
 const QRegularExpression uuidText("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$");
 const QRegularExpression madeClockId("^clk-[0-9a-f]{8}$");
 
-std::optional<QString> keychainItem(const char *account)
-{
-    return KeychainStore::shared().copyMatching(account);
-}
-
 // A keychain that holds nothing and takes nothing.
 class BrokenKeychain final : public KeychainStore
 {
 public:
-    std::optional<QByteArray> data(const QString &) override { return std::nullopt; }
-    bool upsert(const QString &, const QByteArray &) override { return false; }
+    QCoro::Task<std::optional<QByteArray>> data(QString) override { co_return std::nullopt; }
+    QCoro::Task<bool> upsert(QString, QByteArray) override { co_return false; }
+};
+
+// A keyring that answers only when the test lets it, like one waiting for
+// the user to unlock it. It notes every write in the order it reached it.
+class HeldKeychain final : public KeychainStore
+{
+public:
+    explicit HeldKeychain(const QString &path)
+        : m_items(path)
+    {}
+
+    QCoro::Task<std::optional<QByteArray>> data(QString account) override
+    {
+        co_await Gate{this};
+        co_return m_items.read(account);
+    }
+    QCoro::Task<bool> upsert(QString account, QByteArray value) override
+    {
+        co_await Gate{this};
+        written.append(account + u'=' + QString::fromUtf8(value));
+        co_return m_items.write(account, value);
+    }
+
+    qsizetype held() const { return m_waiting.size(); }
+    // Lets every call made so far answer, in the order they were made.
+    void release()
+    {
+        const auto waiting = std::exchange(m_waiting, {});
+        for (const std::coroutine_handle<> call : waiting)
+            call.resume();
+    }
+
+    QStringList written;
+
+private:
+    struct Gate {
+        HeldKeychain *keychain;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> call) { keychain->m_waiting.push_back(call); }
+        void await_resume() const noexcept {}
+    };
+
+    FileKeychainStore m_items;
+    std::vector<std::coroutine_handle<>> m_waiting;
 };
 
 } // namespace
+
+TEST(Identity, NothingButTheStartUpReadWaitsOnTheKeyring)
+{
+    SettingsHome home;
+    auto owned = std::make_unique<HeldKeychain>(home.keychainPath());
+    HeldKeychain *keychain = owned.get();
+    KeychainStore::setShared(std::move(owned));
+
+    QCoro::Task<std::unique_ptr<AppSettings>> starting = AppSettings::create(testHost());
+    EXPECT_EQ(keychain->held(), 1) << "the start-up waits for the device identifier";
+    keychain->release();
+    EXPECT_EQ(keychain->held(), 1) << "then for the clock identifier";
+    keychain->release();
+    ASSERT_TRUE(starting.isReady()) << "built without waiting for its own writes";
+    const std::unique_ptr<AppSettings> settings = QCoro::waitFor(std::move(starting));
+    const QString deviceId = settings->deviceId();
+    const QString made = settings->clockId();
+    EXPECT_EQ(keychain->held(), 3) << "the new identifiers are on their way to the keyring";
+
+    settings->setClockId(u"clk-cafe0042"_s);
+    EXPECT_EQ(home.prefs().string(scopedKey(deviceId, "clockId")), "clk-cafe0042")
+        << "the setter wrote the preferences without waiting";
+    EXPECT_EQ(settings->ensureLocalClockId(), "clk-cafe0042");
+    EXPECT_TRUE(keychain->written.isEmpty());
+
+    keychain->release();
+    EXPECT_EQ(keychain->written,
+              QStringList({"sorvane.deviceId=" + deviceId, "sorvane.clockId=" + made,
+                           "sorvane.clockId=" + made, "sorvane.clockId=clk-cafe0042",
+                           "sorvane.clockId=clk-cafe0042"}))
+        << "in the order they were made";
+    EXPECT_EQ(FileKeychainStore(home.keychainPath()).read("sorvane.clockId"), "clk-cafe0042");
+}
 
 TEST(Identity, FirstStartWritesBothIdentifiersToPreferencesAndKeychain)
 {
@@ -35,7 +114,7 @@ TEST(Identity, FirstStartWritesBothIdentifiersToPreferencesAndKeychain)
     QString deviceId;
     QString clockId;
     {
-        AppSettings settings(testHost());
+        AppSettings settings(testHost(), keptIdentity());
         deviceId = settings.deviceId();
         clockId = settings.clockId();
     }
@@ -49,7 +128,7 @@ TEST(Identity, FirstStartWritesBothIdentifiersToPreferencesAndKeychain)
     // The preferences file is lost (a reinstall); the keychain is not.
     ASSERT_TRUE(QFile::remove(Preferences::standardPath()));
     home.restart();
-    AppSettings again(testHost());
+    AppSettings again(testHost(), keptIdentity());
     EXPECT_EQ(again.deviceId(), deviceId);
     EXPECT_EQ(again.clockId(), clockId);
     EXPECT_EQ(home.prefs().string("deviceId"), deviceId) << "written back to the preferences";
@@ -70,7 +149,7 @@ TEST(Identity, ForcedDeviceIdentifierIsTrimmedAndStoredNowhere)
     for (const auto &c : cases) {
         SettingsHome home;
         ScopedEnv forced("HALVORO_DEVICE_ID", QByteArray(c.variable));
-        AppSettings settings(testHost());
+        AppSettings settings(testHost(), keptIdentity());
         if (c.forced) {
             EXPECT_EQ(settings.deviceId(), *c.forced);
             EXPECT_FALSE(home.prefs().contains("deviceId")) << c.variable;
@@ -89,7 +168,7 @@ TEST(Identity, DeviceIdentifierFromPreferencesIsNotCopiedToTheKeychain)
     SettingsHome home;
     home.markCleanupDone();
     home.prefs().setString("deviceId", "DEVICE-A");
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     EXPECT_EQ(settings.deviceId(), "DEVICE-A");
     EXPECT_FALSE(keychainItem("sorvane.deviceId"));
 }
@@ -145,13 +224,13 @@ TEST(Identity, ClockIdentifierComesFromTheFirstPlaceThatHasAValidOne)
         if (c.setting)
             home.prefs().setString(scopedKey("DEVICE-A", "clockId"), *c.setting);
         if (c.keychain)
-            KeychainStore::shared().upsert("sorvane.clockId", c.keychain->toUtf8());
+            putInKeychain("sorvane.clockId", *c.keychain);
         if (c.legacy)
             home.prefs().setString("clockId", *c.legacy);
         if (c.otherScope)
             home.prefs().setString(scopedKey("DEVICE-B", "clockId"), *c.otherScope);
 
-        AppSettings settings(testHost());
+        AppSettings settings(testHost(), keptIdentity());
         const QString clockId = settings.ensureLocalClockId();
         if (c.expected)
             EXPECT_EQ(clockId, *c.expected) << c.what;
@@ -169,7 +248,7 @@ TEST(Identity, ClockIdentifierComesFromTheFirstPlaceThatHasAValidOne)
 TEST(Identity, OnlyValidClockIdentifiersReachTheKeychain)
 {
     SettingsHome home;
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     const QString kept = settings.clockId();
     settings.setClockId("clk-123");
     EXPECT_EQ(keychainItem("sorvane.clockId"), kept);
@@ -185,12 +264,12 @@ TEST(Identity, IdentifiersWorkFromPreferencesWhenTheKeychainIsUnusable)
     QString deviceId;
     QString clockId;
     {
-        AppSettings settings(testHost());
+        AppSettings settings(testHost(), keptIdentity());
         deviceId = settings.deviceId();
         clockId = settings.clockId();
     }
     home.restart();
-    AppSettings again(testHost());
+    AppSettings again(testHost(), keptIdentity());
     EXPECT_TRUE(uuidText.match(deviceId).hasMatch());
     EXPECT_EQ(again.deviceId(), deviceId);
     EXPECT_EQ(again.clockId(), clockId);

@@ -63,7 +63,7 @@ struct EarlierBuild {
         writeFile(support + "/DialLogos/manifest.json", "{}");
         writeFile(support + "/blessings.json", "{}");
         writeFile(caches + "/http/entry", "cached");
-        KeychainStore::shared().upsert("unrelated.account", "kept");
+        putInKeychain("unrelated.account", "kept");
         home.restart();
     }
 
@@ -82,14 +82,14 @@ public:
         : m_items(std::move(keychainPath))
     {}
 
-    std::optional<QByteArray> data(const QString &account) override
+    QCoro::Task<std::optional<QByteArray>> data(QString account) override
     {
-        return m_items.data(account);
+        co_return m_items.read(account);
     }
-    bool upsert(const QString &account, const QByteArray &value) override
+    QCoro::Task<bool> upsert(QString account, QByteArray value) override
     {
         seenOnDisk.append(Preferences(Preferences::standardPath()).keys());
-        return m_items.upsert(account, value);
+        co_return m_items.write(account, value);
     }
 
     QList<QStringList> seenOnDisk;
@@ -105,7 +105,7 @@ TEST(InstallCleanup, NewBuildResetsSettingsButKeepsIdentityPlaceConsentNameAndRe
     SettingsHome home;
     const EarlierBuild earlier(home);
 
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     EXPECT_EQ(settings.deviceId(), "DEVICE-A");
     EXPECT_EQ(settings.method(), "ISNA");
     EXPECT_EQ(settings.notifyMode(), "adhan");
@@ -137,10 +137,9 @@ TEST(InstallCleanup, NewBuildResetsSettingsButKeepsIdentityPlaceConsentNameAndRe
     EXPECT_FALSE(QFileInfo::exists(earlier.support + "/DialLogos"));
     EXPECT_FALSE(QFileInfo::exists(earlier.support + "/blessings.json"));
     EXPECT_FALSE(QFileInfo::exists(earlier.caches));
-    EXPECT_EQ(KeychainStore::shared().copyMatching("sorvane.clockId"), "clk-aaaa1111");
-    EXPECT_EQ(KeychainStore::shared().copyMatching("sorvane.deviceId"), "DEVICE-A");
-    EXPECT_EQ(KeychainStore::shared().copyMatching("unrelated.account"), "kept")
-        << "the private keychain file is no cache";
+    EXPECT_EQ(keychainItem("sorvane.clockId"), "clk-aaaa1111");
+    EXPECT_EQ(keychainItem("sorvane.deviceId"), "DEVICE-A");
+    EXPECT_EQ(keychainItem("unrelated.account"), "kept") << "the private keychain file is no cache";
 }
 
 TEST(InstallCleanup, TheConfiguredMapsKeySurvivesANewBuild)
@@ -150,7 +149,7 @@ TEST(InstallCleanup, TheConfiguredMapsKeySurvivesANewBuild)
     home.prefs().setString("config.googleMapsApiKey", "AIza-kept");
     home.restart();
 
-    AppSettings settings(testHost());
+    AppSettings settings(testHost(), keptIdentity());
     EXPECT_EQ(home.prefs().string("config.googleMapsApiKey"), "AIza-kept");
     EXPECT_FALSE(home.prefs().contains("profile.DEVICE-A.method")) << "the wipe did run";
 }
@@ -165,7 +164,7 @@ TEST(InstallCleanup, SameBuildAndServerChangeNothing)
     writeFile(home.cacheHome() + "/Sorvane/http/entry", "cached");
     const QStringList keysBefore = home.prefs().keys();
 
-    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    InstallCleanup::runIfNeededBeforeSettingsLoad(keptIdentity());
 
     EXPECT_EQ(home.prefs().keys(), keysBefore);
     EXPECT_EQ(home.prefs().string("profile.DEVICE-A.method"), "Makkah");
@@ -183,7 +182,7 @@ TEST(InstallCleanup, AnotherServerHostStartsClean)
     home.prefs().setString("sorvane.lastLocalWipeServerHost", "old.example");
     home.prefs().setString("profile.DEVICE-A.method", "Makkah");
 
-    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    InstallCleanup::runIfNeededBeforeSettingsLoad(keptIdentity());
 
     EXPECT_FALSE(home.prefs().contains("profile.DEVICE-A.method"));
     EXPECT_EQ(home.prefs().string("sorvane.lastLocalWipeServerHost"), "clock.example");
@@ -192,13 +191,13 @@ TEST(InstallCleanup, AnotherServerHostStartsClean)
 TEST(InstallCleanup, FirstStartRecordsTheMarkersAndLaterStartsDoNothing)
 {
     SettingsHome home;
-    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    InstallCleanup::runIfNeededBeforeSettingsLoad(keptIdentity());
     EXPECT_EQ(home.prefs().string("sorvane.lastLocalWipeBuild"),
               InstallCleanup::currentBuildNumber());
     EXPECT_EQ(home.prefs().string("sorvane.lastLocalWipeServerHost"),
               InstallCleanup::currentServerHost());
     home.prefs().setString("profile.DEVICE-A.method", "Makkah");
-    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    InstallCleanup::runIfNeededBeforeSettingsLoad(keptIdentity());
     EXPECT_EQ(home.prefs().string("profile.DEVICE-A.method"), "Makkah");
 }
 
@@ -207,7 +206,7 @@ TEST(InstallCleanup, UnscopedLegacyPlaceSurvives)
     SettingsHome home;
     home.prefs().setString("manualCity", "Leeds");
     home.prefs().setString("method", "Makkah");
-    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    InstallCleanup::runIfNeededBeforeSettingsLoad(keptIdentity());
     EXPECT_EQ(home.prefs().string("manualCity"), "Leeds");
     EXPECT_FALSE(home.prefs().contains("method"));
 }
@@ -215,9 +214,9 @@ TEST(InstallCleanup, UnscopedLegacyPlaceSurvives)
 TEST(InstallCleanup, DeviceIdentifierComesBackFromTheKeychainAfterAReinstall)
 {
     SettingsHome home;
-    KeychainStore::shared().upsert("sorvane.deviceId", "DEVICE-K");
-    KeychainStore::shared().upsert("sorvane.clockId", "clk-kkkk2222");
-    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    putInKeychain("sorvane.deviceId", "DEVICE-K");
+    putInKeychain("sorvane.clockId", "clk-kkkk2222");
+    InstallCleanup::runIfNeededBeforeSettingsLoad(keptIdentity());
     EXPECT_EQ(home.prefs().string("deviceId"), "DEVICE-K");
     EXPECT_EQ(home.prefs().string("clockId"), "clk-kkkk2222");
     EXPECT_EQ(home.prefs().string(scopedKey("DEVICE-K", "clockId")), "clk-kkkk2222");
@@ -228,8 +227,8 @@ TEST(InstallCleanup, ClockIdentifierOfAnotherScopeMovesToTheCurrentOne)
     SettingsHome home;
     home.prefs().setString("deviceId", "DEVICE-A");
     home.prefs().setString(scopedKey("DEVICE-B", "clockId"), " clk-bbbb3333 ");
-    InstallCleanup::runIfNeededBeforeSettingsLoad();
-    EXPECT_EQ(KeychainStore::shared().copyMatching("sorvane.clockId"), "clk-bbbb3333");
+    InstallCleanup::runIfNeededBeforeSettingsLoad(keptIdentity());
+    EXPECT_EQ(keychainItem("sorvane.clockId"), "clk-bbbb3333");
     EXPECT_EQ(home.prefs().string("clockId"), "clk-bbbb3333");
     EXPECT_EQ(home.prefs().string(scopedKey("DEVICE-A", "clockId")), "clk-bbbb3333");
     EXPECT_FALSE(home.prefs().contains(scopedKey("DEVICE-B", "clockId")));
@@ -245,6 +244,7 @@ TEST(InstallCleanup, DurableKeysAreTheNamedSettingsInAnyScope)
         {"profile.DEVICE-A.manualCity", true},
         {"profile.DEVICE-A.displayName", true},
         {"profile.DEVICE-A.clockId", true},
+        {"profile.DEVICE-A.manualTimeZoneId", true},
         {"profile.DEVICE-A.xmanualCity", false},
         {"manualCityX", false},
         {"profile.DEVICE-A.method", false},
@@ -262,7 +262,7 @@ TEST(InstallCleanup, LinksInTheSupportFolderAreRemovedNotFollowed)
     writeFile(outside + "/precious.txt", "keep");
     QDir().mkpath(home.dataHome() + "/Sorvane");
     ASSERT_TRUE(QFile::link(outside, home.dataHome() + "/Sorvane/Linked"));
-    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    InstallCleanup::runIfNeededBeforeSettingsLoad(keptIdentity());
     EXPECT_FALSE(QFileInfo(home.dataHome() + "/Sorvane/Linked").isSymLink());
     EXPECT_EQ(readFile(outside + "/precious.txt"), "keep");
 }
@@ -275,7 +275,7 @@ TEST(InstallCleanup, IdentityPlaceAndConsentNeverLeaveTheDiskWhileItRuns)
     WatchingKeychain *keychain = owned.get();
     KeychainStore::setShared(std::move(owned));
 
-    InstallCleanup::runIfNeededBeforeSettingsLoad();
+    InstallCleanup::runIfNeededBeforeSettingsLoad(keptIdentity());
 
     ASSERT_FALSE(keychain->seenOnDisk.isEmpty());
     for (const QStringList &keys : std::as_const(keychain->seenOnDisk)) {

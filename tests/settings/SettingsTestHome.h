@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
 #include "settings/AppSettings.h"
 #include "settings/InstallCleanup.h"
@@ -8,6 +9,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <QCoro/QCoroTask>
 
 #include <optional>
 
@@ -37,6 +40,22 @@ inline AppSettings::HostInfo testHost()
     return {.preferredLanguages = {"ar-SA", "en-GB"},
             .accountFullName = "Amina Rahman",
             .computerName = "studio"};
+}
+
+// What the keychain holds now, as the start-up reads it before building the settings.
+inline AppSettings::KeychainIdentity keptIdentity()
+{
+    return QCoro::waitFor(AppSettings::KeychainIdentity::read());
+}
+
+inline std::optional<QString> keychainItem(const QString &account)
+{
+    return QCoro::waitFor(KeychainStore::shared().copyMatching(account));
+}
+
+inline void putInKeychain(const QString &account, const QString &value)
+{
+    QCoro::waitFor(KeychainStore::shared().upsert(account, value.toUtf8()));
 }
 
 inline QString scopedKey(const QString &deviceId, const QString &name)

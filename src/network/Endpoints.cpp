@@ -47,6 +47,10 @@ QUrl alQuranCloud()
 {
     return base("ALQURAN", "https://api.alquran.cloud");
 }
+QUrl planetarium()
+{
+    return base("PLANETARIUM", "https://theskylive.com");
+}
 
 QUrl resolve(const QUrl &base, const QString &pathAndQuery)
 {

@@ -17,6 +17,7 @@ QUrl usgs();              // SORVANE_ENDPOINT_USGS
 QUrl nasaSdo();           // SORVANE_ENDPOINT_NASASDO
 QUrl googleMaps();        // SORVANE_ENDPOINT_GOOGLEMAPS
 QUrl alQuranCloud();      // SORVANE_ENDPOINT_ALQURAN
+QUrl planetarium();       // SORVANE_ENDPOINT_PLANETARIUM: the sky map's web page
 
 // `path` (and query) resolved against a base that may itself carry a path.
 QUrl resolve(const QUrl &base, const QString &pathAndQuery);

@@ -114,7 +114,16 @@ std::optional<QString> Preferences::string(const QString &key) const
 
 qint64 Preferences::integer(const QString &key) const
 {
-    const auto n = number(object(key));
+    const QVariant value = object(key);
+    // Whole numbers read back exactly, up to the ends of the range: a trip
+    // through a double would lose the last digits past 2^53.
+    if (value.isValid() && value.typeId() != QMetaType::Bool) {
+        bool ok = false;
+        const qint64 exact = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            return exact;
+    }
+    const auto n = number(value);
     if (!n || std::abs(*n) >= 9.2e18)
         return 0;
     return static_cast<qint64>(std::trunc(*n));

@@ -38,7 +38,8 @@ public:
     QVariant object(const QString &key) const;
     // Text stored under the key (numbers and truth values read as their text).
     std::optional<QString> string(const QString &key) const;
-    // 0 when missing; "6" reads as 6 and "6.7" as 6.
+    // 0 when missing; "6" reads as 6 and "6.7" as 6; a whole number reads back
+    // exactly over the full 64-bit range.
     qint64 integer(const QString &key) const;
     double doubleValue(const QString &key) const;
     // "true", "1" and any non-zero number read as true.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/FileModes.h"
 
 TEST(Preferences, StandardStoreLivesInTheConfigFolder)
@@ -43,6 +45,26 @@ TEST(Preferences, TypedReadsConvertTextReadBackFromDisk)
     EXPECT_EQ(prefs.data("blob"), QByteArray("\x00\x01{\"a\":1}", 9));
     EXPECT_EQ(prefs.string("profile.abc/with slash,comma"), "odd key");
     EXPECT_EQ(prefs.string("int"), "42") << "numbers read as their text";
+}
+
+TEST(Preferences, WholeNumbersReadBackExactlyAcrossTheFullRange)
+{
+    TempHome home;
+    const QString path = home.configHome() + "/integers.conf";
+    const QList<qint64> values{std::numeric_limits<qint64>::max(),
+                               std::numeric_limits<qint64>::min(), 9'007'199'254'740'993, -1};
+    {
+        Preferences prefs(path);
+        for (int i = 0; i < values.size(); ++i)
+            prefs.setInteger("n" + QString::number(i), values[i]);
+        for (int i = 0; i < values.size(); ++i)
+            EXPECT_EQ(prefs.integer("n" + QString::number(i)), values[i]) << "in memory";
+    }
+    Preferences fromDisk(path);
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(fromDisk.integer("n" + QString::number(i)), values[i]) << "from disk";
+    fromDisk.setString("beyond", "9223372036854775808");
+    EXPECT_EQ(fromDisk.integer("beyond"), 0) << "past the range it is no number of ours";
 }
 
 TEST(Preferences, MissingAndUnconvertibleValuesReadAsNothing)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPointF>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The weather badges' texts, colours, sizes and motion, as HumidityBadge.qml
+// and WindBadge.qml bind to them.
+class BadgeStyle : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(QColor dropColour READ dropColour CONSTANT)
+    Q_PROPERTY(qreal dropSize READ dropSize CONSTANT)
+    Q_PROPERTY(qreal humiditySpacing READ humiditySpacing CONSTANT)
+
+    Q_PROPERTY(qreal windIconWidth READ windIconWidth CONSTANT)
+    Q_PROPERTY(qreal windIconHeight READ windIconHeight CONSTANT)
+    Q_PROPERTY(qreal windSpacing READ windSpacing CONSTANT)
+    Q_PROPERTY(qreal windTextMinimumScale READ windTextMinimumScale CONSTANT)
+    // Each: x, y, width, height, restOpacity, movedOpacity, duration, delay.
+    Q_PROPERTY(QVariantList streaks READ streaks CONSTANT)
+    Q_PROPERTY(QColor streakColour READ streakColour CONSTANT)
+    Q_PROPERTY(qreal windRestRotation READ windRestRotation CONSTANT)
+    Q_PROPERTY(QPointF windRestShift READ windRestShift CONSTANT)
+    Q_PROPERTY(qreal windMovedRotation READ windMovedRotation CONSTANT)
+    Q_PROPERTY(QPointF windMovedShift READ windMovedShift CONSTANT)
+    Q_PROPERTY(int windSwingDuration READ windSwingDuration CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE QString humidityText(qint64 pct) const;
+    // The smallest pixel size a wind text of `pixelSize` may shrink to.
+    Q_INVOKABLE int windTextMinimumSize(int pixelSize) const;
+
+    QColor dropColour() const;
+    qreal dropSize() const;
+    qreal humiditySpacing() const;
+    qreal windIconWidth() const;
+    qreal windIconHeight() const;
+    qreal windSpacing() const;
+    qreal windTextMinimumScale() const;
+    QVariantList streaks() const;
+    QColor streakColour() const;
+    qreal windRestRotation() const;
+    QPointF windRestShift() const;
+    qreal windMovedRotation() const;
+    QPointF windMovedShift() const;
+    int windSwingDuration() const;
+};

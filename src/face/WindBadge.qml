@@ -1,0 +1,115 @@
+import QtQuick
+import Sorvane
+
+// A wind text after a wind symbol that rocks while three streaks drift
+// behind it. The motion runs only while the badge is on screen.
+Item {
+    id: root
+
+    // Already formatted by the caller ("12 km/h").
+    property string text: ""
+    property font font: TextStyles.font(TextStyles.Caption)
+    property real iconSize: 11
+
+    readonly property bool moving: OnScreen.shown
+
+    implicitWidth: BadgeStyle.windIconWidth + BadgeStyle.windSpacing + natural.advanceWidth
+    implicitHeight: Math.max(BadgeStyle.windIconHeight, label.implicitHeight)
+
+    TextMetrics {
+        id: natural
+        font: root.font
+        text: root.text
+    }
+
+    Item {
+        id: icon
+        anchors.verticalCenter: parent.verticalCenter
+        width: BadgeStyle.windIconWidth
+        height: BadgeStyle.windIconHeight
+
+        Repeater {
+            model: BadgeStyle.streaks
+
+            Rectangle {
+                required property var modelData
+
+                x: modelData.x
+                y: modelData.y
+                width: modelData.width
+                height: modelData.height
+                radius: height / 2
+                color: BadgeStyle.streakColour
+                opacity: modelData.restOpacity
+
+                SequentialAnimation on opacity {
+                    running: root.moving
+                    PauseAnimation {
+                        duration: modelData.delay
+                    }
+                    SequentialAnimation {
+                        loops: Animation.Infinite
+                        NumberAnimation {
+                            to: modelData.movedOpacity
+                            duration: modelData.duration
+                            easing.type: Easing.InOutQuad
+                        }
+                        NumberAnimation {
+                            to: modelData.restOpacity
+                            duration: modelData.duration
+                            easing.type: Easing.InOutQuad
+                        }
+                    }
+                }
+            }
+        }
+
+        Symbol {
+            id: symbol
+            objectName: "windSymbol"
+
+            // 0 at rest, 1 at the far end of the swing.
+            property real swing: 0
+
+            name: "wind"
+            size: root.iconSize
+            color: Theme.textMuted
+            x: BadgeStyle.windRestShift.x + swing * (BadgeStyle.windMovedShift.x - BadgeStyle.windRestShift.x)
+            y: (icon.height - height) / 2 + BadgeStyle.windRestShift.y
+               + swing * (BadgeStyle.windMovedShift.y - BadgeStyle.windRestShift.y)
+            rotation: BadgeStyle.windRestRotation
+                      + swing * (BadgeStyle.windMovedRotation - BadgeStyle.windRestRotation)
+
+            SequentialAnimation on swing {
+                running: root.moving
+                loops: Animation.Infinite
+                NumberAnimation {
+                    to: 1
+                    duration: BadgeStyle.windSwingDuration
+                    easing.type: Easing.InOutQuad
+                }
+                NumberAnimation {
+                    to: 0
+                    duration: BadgeStyle.windSwingDuration
+                    easing.type: Easing.InOutQuad
+                }
+            }
+        }
+    }
+
+    Text {
+        id: label
+        anchors.verticalCenter: parent.verticalCenter
+        x: icon.width + BadgeStyle.windSpacing
+        width: Math.max(0, root.width - x)
+        text: root.text
+        textFormat: Text.PlainText
+        font: root.font
+        color: Theme.textMuted
+        wrapMode: Text.NoWrap
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: BadgeStyle.windTextMinimumSize(root.font.pixelSize)
+    }
+}

@@ -41,9 +41,9 @@ qreal BadgeStyle::windIconHeight() const
     return WeatherBadges::windIconFrame.height();
 }
 
-qreal BadgeStyle::windSpacing() const
+qreal BadgeStyle::windTextX() const
 {
-    return WeatherBadges::windSpacing;
+    return WeatherBadges::windTextX();
 }
 
 qreal BadgeStyle::windTextMinimumScale() const

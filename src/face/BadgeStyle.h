@@ -20,7 +20,7 @@ class BadgeStyle : public QObject
 
     Q_PROPERTY(qreal windIconWidth READ windIconWidth CONSTANT)
     Q_PROPERTY(qreal windIconHeight READ windIconHeight CONSTANT)
-    Q_PROPERTY(qreal windSpacing READ windSpacing CONSTANT)
+    Q_PROPERTY(qreal windTextX READ windTextX CONSTANT)
     Q_PROPERTY(qreal windTextMinimumScale READ windTextMinimumScale CONSTANT)
     // Each: x, y, width, height, restOpacity, movedOpacity, duration, delay.
     Q_PROPERTY(QVariantList streaks READ streaks CONSTANT)
@@ -43,7 +43,7 @@ public:
     qreal humiditySpacing() const;
     qreal windIconWidth() const;
     qreal windIconHeight() const;
-    qreal windSpacing() const;
+    qreal windTextX() const;
     qreal windTextMinimumScale() const;
     QVariantList streaks() const;
     QColor streakColour() const;

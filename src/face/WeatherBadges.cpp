@@ -2,6 +2,8 @@
 
 #include "model/Theme.h"
 
+#include <algorithm>
+
 namespace WeatherBadges {
 
 QString humidityText(qint64 pct)
@@ -26,6 +28,14 @@ QList<Streak> streaks()
                      .delayMs = 120 * i});
     }
     return list;
+}
+
+qreal windTextX()
+{
+    qreal reach = windIconFrame.width();
+    for (const Streak &s : streaks())
+        reach = std::max(reach, s.rect.right());
+    return reach + windSpacing;
 }
 
 QColor streakColour()

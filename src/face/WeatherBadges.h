@@ -37,6 +37,9 @@ struct Streak {
     int delayMs = 0;
 };
 QList<Streak> streaks();
+// Where the wind text starts: after the frame and after the longest streak,
+// which reaches past the frame, so a streak never runs into the first letter.
+qreal windTextX();
 // The streaks' own colour under their changing opacity.
 QColor streakColour();
 

@@ -13,7 +13,7 @@ Item {
 
     readonly property bool moving: OnScreen.shown
 
-    implicitWidth: BadgeStyle.windIconWidth + BadgeStyle.windSpacing + natural.advanceWidth
+    implicitWidth: BadgeStyle.windTextX + natural.advanceWidth
     implicitHeight: Math.max(BadgeStyle.windIconHeight, label.implicitHeight)
 
     TextMetrics {
@@ -100,7 +100,7 @@ Item {
     Text {
         id: label
         anchors.verticalCenter: parent.verticalCenter
-        x: icon.width + BadgeStyle.windSpacing
+        x: BadgeStyle.windTextX
         width: Math.max(0, root.width - x)
         text: root.text
         textFormat: Text.PlainText

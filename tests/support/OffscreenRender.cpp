@@ -43,6 +43,8 @@ QString save(const QImage &image, const QString &name)
 Stage::Stage(QSizeF size, QColor background, qreal scale)
     : m_window(std::make_unique<QQuickWindow>())
 {
+    // The module's QML files live in the resources at qrc:/Sorvane.
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_window->setColor(background);
     m_window->resize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
     m_holder = new QQuickItem(m_window->contentItem());

@@ -30,7 +30,10 @@ const QColor waveGrey = QColor::fromRgbF(0.70f, 0.74f, 0.80f);
 // narrowed so the lower third of the square stays free.
 const QRectF cloudAbove = {2, -4.0 / 3.0, 20, 20};
 // A cloud in front of a sun or moon that stands behind its upper right.
-const QRectF cloudInFront = {0, 5, 20, 20};
+const QRectF cloudInFront = {0.8, 5.2, 19.2, 19.2};
+// The cloud glyph is the full 24 units wide; a unit's margin keeps its
+// rounded ends off the edges of the square, where smoothing would be cut.
+const QRectF cloudAlone = {1, 1, 22, 22};
 
 Layer mi(char32_t codePoint, QRectF box = {0, 0, unit, unit})
 {
@@ -103,7 +106,7 @@ QList<Symbol> buildTable()
         disc(QStringLiteral("moon.circle.fill"), mi(0xe51c, {5.5, 5.5, 13, 13})),
         disc(QStringLiteral("sun.max.circle.fill"), mi(0xe430, {4.5, 4.5, 15, 15})),
         // Weather conditions, by day and by night.
-        {QStringLiteral("cloud.fill"), {coloured(mi(0xe2bd), cloudWhite)}, {}},
+        {QStringLiteral("cloud.fill"), {coloured(mi(0xe2bd, cloudAlone), cloudWhite)}, {}},
         {QStringLiteral("cloud.sun.fill"),
          {coloured(mi(0xe430, {6.5, 0, 17, 17}), sunYellow), cloudFront},
          {}},

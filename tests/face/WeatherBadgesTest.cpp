@@ -134,3 +134,27 @@ TEST(WeatherBadges, TheWindSymbolSwingsOnlyWhileShown)
     stage.hide();
     EXPECT_FALSE(badge->property("moving").toBool());
 }
+
+TEST(WeatherBadges, SitOnOneLineInAPanel)
+{
+    OffscreenRender::Stage stage({260, 96}, Theme::bg(), 2);
+    QQuickItem *panel = stage.load(R"(
+Panel {
+    x: 8; y: 8; width: 244
+    title: "Weather & Moon"
+    Row {
+        spacing: 14
+        WindBadge { objectName: "wind"; text: "16 km/h" }
+        HumidityBadge { objectName: "humidity"; pct: 64; anchors.verticalCenter: parent.verticalCenter }
+    }
+}
+)");
+    ASSERT_NE(panel, nullptr);
+    const QImage shot = stage.grab();
+    OffscreenRender::save(shot, QStringLiteral("badges-in-panel@2x.png"));
+    const auto *wind = panel->findChild<QQuickItem *>(QStringLiteral("wind"));
+    const auto *humidity = panel->findChild<QQuickItem *>(QStringLiteral("humidity"));
+    ASSERT_TRUE(wind && humidity);
+    EXPECT_NEAR(wind->mapToScene(QPointF(0, wind->height() / 2)).y(),
+                humidity->mapToScene(QPointF(0, humidity->height() / 2)).y(), 0.5);
+}

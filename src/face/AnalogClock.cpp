@@ -17,6 +17,10 @@ namespace AnalogClock {
 
 namespace {
 
+constexpr qreal handShadowOpacity = 0.4;
+constexpr qreal handShadowBlur = 1;
+constexpr qreal handShadowOffset = 1;
+
 QColor grey(double g, double alpha = 1)
 {
     return QColor::fromRgbF(float(g), float(g), float(g), float(alpha));
@@ -154,19 +158,9 @@ void dateMagnifier(QPainter &painter, qreal side, int day)
 
 void drawHand(QPainter &painter, const Hand &hand, double angle)
 {
-    const QPainterPath path = handPath(hand);
     painter.save();
     painter.rotate(angle);
-    // The shadow turns with the hand: it falls towards the tail.
-    softShadow(painter,
-               [&](qreal spread) {
-                   return handPath({hand.length + spread, hand.width + 2 * spread, hand.color,
-                                    hand.tail + spread});
-               },
-               0.4, 1, {0, 1});
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(hand.color);
-    painter.drawPath(path);
+    paintHand(painter, hand);
     painter.restore();
 }
 
@@ -323,9 +317,46 @@ void hands(QPainter &painter, const QSizeF &size, const HandAngles &angles)
     drawHand(painter, hourHand(side), angles.hour);
     drawHand(painter, minuteHand(side), angles.minute);
     drawHand(painter, secondHand(side), angles.second);
-    circle(painter, 0.05 * side / 2, grey(0.85));
+    paintCap(painter, side);
+    painter.restore();
+}
+
+void paintHand(QPainter &painter, const Hand &hand)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The shadow turns with the hand: it falls towards the tail.
+    softShadow(painter,
+               [&](qreal spread) {
+                   return handPath({hand.length + spread, hand.width + 2 * spread, hand.color,
+                                    hand.tail + spread});
+               },
+               handShadowOpacity, handShadowBlur, {0, handShadowOffset});
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(hand.color);
+    painter.drawPath(handPath(hand));
+    painter.restore();
+}
+
+QRectF handReach(const Hand &hand)
+{
+    const qreal across = hand.width / 2 + handShadowBlur;
+    return QRectF(QPointF(-across, -hand.length - handShadowBlur),
+                  QPointF(across, hand.tail + handShadowBlur + handShadowOffset));
+}
+
+void paintCap(QPainter &painter, qreal side)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    circle(painter, capDiameter(side) / 2, grey(0.85));
     circle(painter, 0.022 * side / 2, grey(0.20));
     painter.restore();
+}
+
+qreal capDiameter(qreal side)
+{
+    return 0.05 * side;
 }
 
 int frameInterval(qreal pixelSide)

@@ -102,12 +102,20 @@ struct Logo {
 // How far the date window sits right of the centre, and its size.
 QRectF dateWindow(qreal side);
 
+// One hand about the dial centre (the origin), pointing at twelve, with its
+// shadow; and the rectangle about the origin that the two cover.
+void paintHand(QPainter &painter, const Hand &hand);
+QRectF handReach(const Hand &hand);
+// The centre cap about the origin, and its width.
+void paintCap(QPainter &painter, qreal side);
+qreal capDiameter(qreal side);
+
 // A whole frame filling `size`.
 void clockFace(QPainter &painter, const QSizeF &size, const QDateTime &instant,
                const Calendar &calendar, const Logo &logo);
 
 // The same frame in two parts: everything that stands still for a day (bezel,
-// ring, face, markers, logo, date window) and the hands with their cap.
+// ring, face, markers, logo, date window), and the hands with their cap over it.
 void dial(QPainter &painter, const QSizeF &size, int day, const Logo &logo);
 void hands(QPainter &painter, const QSizeF &size, const HandAngles &angles);
 

@@ -3,19 +3,22 @@
 #include "face/AnalogClock.h"
 #include "ui/SharpPaintedItem.h"
 
-#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+class DialLayer;
 class OnScreen;
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// The analog dial of the centre column. Each frame shows the moment
-// Clock::shared() gives, on the place's fixed offset; frames come only while
-// the dial is on screen, and just often enough for the second hand to glide.
+// The analog dial of the centre column, showing the moment Clock::shared()
+// gives on the place's fixed offset. The dial itself is painted once for a
+// size, a day and a logo; each hand and the cap are painted once for a size
+// into pictures of their own, and a frame only turns the hand pictures, so the
+// scene graph moves them (smoothly filtered) without painting a pixel. Frames come only while the
+// dial is on screen, and just often enough for the second hand to glide.
 class AnalogClockView : public SharpPaintedItem
 {
     Q_OBJECT
@@ -41,6 +44,12 @@ public:
     const AnalogClock::Logo &logo() const { return m_logo; }
     // Milliseconds between frames at the dial's present size on screen.
     int frameInterval() const;
+    // The day in the date window and the hands' angles, as last shown.
+    int shownDay() const { return m_day; }
+    AnalogClock::HandAngles shownAngles() const;
+
+    // Shows the present moment now rather than at the next frame.
+    void refresh();
 
     void paint(QPainter *painter) override;
 
@@ -51,10 +60,13 @@ Q_SIGNALS:
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void sceneScaleChanged() override;
 
 private:
     void nextFrame();
     void runFrames();
+    void placeLayers();
     void loadLogo();
     void dropLogoRequest();
     void showLogo(AnalogClock::Logo logo);
@@ -63,17 +75,14 @@ private:
     double m_tzOffsetHours = 0;
     QUrl m_logoUrl;
     AnalogClock::Logo m_logo;
-    int m_logoGeneration = 0;
     QPointer<QNetworkReply> m_logoReply;
     QNetworkAccessManager *m_network = nullptr;
 
     OnScreen *m_onScreen = nullptr;
     QTimer m_frames;
-
-    // The parts that stand still for a day, drawn once at the texture's size.
-    struct DialCache {
-        QImage image;
-        int day = 0;
-        int logoGeneration = -1;
-    } m_dial;
+    int m_day = 0;
+    DialLayer *m_hour = nullptr;
+    DialLayer *m_minute = nullptr;
+    DialLayer *m_second = nullptr;
+    DialLayer *m_cap = nullptr;
 };

@@ -57,6 +57,7 @@ void SharpPaintedItem::followScale()
     m_scale = scale;
     applyTextureSize();
     update();
+    sceneScaleChanged();
 }
 
 void SharpPaintedItem::applyTextureSize()

@@ -21,6 +21,9 @@ public:
     qreal sceneScale() const { return m_scale; }
 
 protected:
+    // Told after the scene scale moved and the texture followed it.
+    virtual void sceneScaleChanged() {}
+
     void itemChange(ItemChange change, const ItemChangeData &value) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 

@@ -266,18 +266,26 @@ TEST(AnalogClockView, DrawsTheMomentTheClockGivesSharpAtAnyScale)
         OffscreenRender::save(shot,
                               scale == 1 ? "analog-clock-265.png" : "analog-clock-265@2x.png");
 
-        // The view keeps the still parts between frames; what it shows is
-        // still the frame drawn afresh, pixel for pixel at this scale.
+        // The view paints the still dial and each hand once and turns the
+        // hands; what it shows is the frame drawn afresh at this scale, apart
+        // from a little smoothing along the turned hands' edges. (Painted at
+        // half the scale and enlarged, 3 % of the pixels would differ.)
         const QImage fresh = drawn({265, 265}, clock.now(), 3, {}, scale, Theme::bg());
-        EXPECT_LT(Pixels::differing(shot, fresh, 12), 60) << scale;
+        const int few = shot.width() * shot.height() / 400;
+        EXPECT_LT(Pixels::differing(shot, fresh, 24), few) << scale;
 
         // Across midnight of the place the date window and the hands follow.
         clock.set(utc(2026, 3, 14, 21, 0, 1));
-        view->update();
+        view->refresh();
         const QImage next = stage.grab();
         EXPECT_LT(
-            Pixels::differing(next, drawn({265, 265}, clock.now(), 3, {}, scale, Theme::bg()), 12),
-            60);
+            Pixels::differing(next, drawn({265, 265}, clock.now(), 3, {}, scale, Theme::bg()), 24),
+            few);
+        EXPECT_EQ(view->shownDay(), 15);
+        // 00:00:01 at UTC+3: the hands stand just past twelve.
+        EXPECT_NEAR(view->shownAngles().hour, 1.0 / 120, 1e-9);
+        EXPECT_NEAR(view->shownAngles().minute, 0.1, 1e-9);
+        EXPECT_NEAR(view->shownAngles().second, 6, 1e-9);
         EXPECT_GT(Pixels::differing(next, shot, 12), 500);
         clock.set(utc(2026, 3, 14, 10, 8, 30, 500));
     }

@@ -1,6 +1,7 @@
 #include "face/AnalogClockView.h"
 
 #include "platform/Clock.h"
+#include "ui/FrameBeat.h"
 #include "ui/OnScreen.h"
 
 #include <QImageReader>
@@ -133,8 +134,6 @@ AnalogClockView::AnalogClockView(QQuickItem *parent)
           }))
 {
     setAntialiasing(true);
-    m_frames.setTimerType(Qt::PreciseTimer);
-    connect(&m_frames, &QTimer::timeout, this, &AnalogClockView::nextFrame);
     connect(m_onScreen, &OnScreen::shownChanged, this, &AnalogClockView::runFrames);
     refresh();
 }
@@ -228,21 +227,22 @@ void AnalogClockView::nextFrame()
 {
     refresh();
     // The dial's size on screen may have moved with the window's scale.
-    const int interval = frameInterval();
-    if (interval != m_frames.interval())
-        m_frames.setInterval(interval);
+    FrameBeat::shared().want(this, std::chrono::milliseconds(frameInterval()));
 }
 
 void AnalogClockView::runFrames()
 {
     const bool run = m_onScreen->shown() && !AnalogClock::dialRect(size()).isEmpty();
-    if (run == m_frames.isActive())
+    if (run == m_animating)
         return;
+    m_animating = run;
+    FrameBeat &beat = FrameBeat::shared();
     if (run) {
-        m_frames.start(frameInterval());
-        refresh();
+        connect(&beat, &FrameBeat::beat, this, &AnalogClockView::nextFrame, Qt::UniqueConnection);
+        nextFrame();
     } else {
-        m_frames.stop();
+        disconnect(&beat, &FrameBeat::beat, this, &AnalogClockView::nextFrame);
+        beat.leave(this);
     }
     Q_EMIT animatingChanged();
 }

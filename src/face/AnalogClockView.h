@@ -4,7 +4,6 @@
 #include "ui/SharpPaintedItem.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -39,7 +38,7 @@ public:
     QUrl logoUrl() const { return m_logoUrl; }
     void setLogoUrl(const QUrl &url);
 
-    bool animating() const { return m_frames.isActive(); }
+    bool animating() const { return m_animating; }
     // The logo as the dial shows it now.
     const AnalogClock::Logo &logo() const { return m_logo; }
     // Milliseconds between frames at the dial's present size on screen.
@@ -79,7 +78,7 @@ private:
     QNetworkAccessManager *m_network = nullptr;
 
     OnScreen *m_onScreen = nullptr;
-    QTimer m_frames;
+    bool m_animating = false;
     int m_day = 0;
     DialLayer *m_hour = nullptr;
     DialLayer *m_minute = nullptr;

@@ -58,11 +58,7 @@ QVariantList BadgeStyle::streaks() const
         list.append(QVariantMap{{QStringLiteral("x"), s.rect.x()},
                                 {QStringLiteral("y"), s.rect.y()},
                                 {QStringLiteral("width"), s.rect.width()},
-                                {QStringLiteral("height"), s.rect.height()},
-                                {QStringLiteral("restOpacity"), s.restOpacity},
-                                {QStringLiteral("movedOpacity"), s.movedOpacity},
-                                {QStringLiteral("duration"), s.durationMs},
-                                {QStringLiteral("delay"), s.delayMs}});
+                                {QStringLiteral("height"), s.rect.height()}});
     }
     return list;
 }
@@ -90,9 +86,4 @@ qreal BadgeStyle::windMovedRotation() const
 QPointF BadgeStyle::windMovedShift() const
 {
     return WeatherBadges::windMoved().shift;
-}
-
-int BadgeStyle::windSwingDuration() const
-{
-    return WeatherBadges::windSwingMs;
 }

@@ -22,14 +22,13 @@ class BadgeStyle : public QObject
     Q_PROPERTY(qreal windIconHeight READ windIconHeight CONSTANT)
     Q_PROPERTY(qreal windTextX READ windTextX CONSTANT)
     Q_PROPERTY(qreal windTextMinimumScale READ windTextMinimumScale CONSTANT)
-    // Each: x, y, width, height, restOpacity, movedOpacity, duration, delay.
+    // Each: x, y, width, height; their opacities move with WindMotion.
     Q_PROPERTY(QVariantList streaks READ streaks CONSTANT)
     Q_PROPERTY(QColor streakColour READ streakColour CONSTANT)
     Q_PROPERTY(qreal windRestRotation READ windRestRotation CONSTANT)
     Q_PROPERTY(QPointF windRestShift READ windRestShift CONSTANT)
     Q_PROPERTY(qreal windMovedRotation READ windMovedRotation CONSTANT)
     Q_PROPERTY(QPointF windMovedShift READ windMovedShift CONSTANT)
-    Q_PROPERTY(int windSwingDuration READ windSwingDuration CONSTANT)
 
 public:
     using QObject::QObject;
@@ -51,5 +50,4 @@ public:
     QPointF windRestShift() const;
     qreal windMovedRotation() const;
     QPointF windMovedShift() const;
-    int windSwingDuration() const;
 };

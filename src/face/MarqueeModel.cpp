@@ -2,10 +2,10 @@
 
 #include "face/MarqueeScroll.h"
 #include "platform/Clock.h"
+#include "ui/FrameBeat.h"
 #include "ui/OnScreen.h"
 
 #include <QQuickItem>
-#include <QQuickWindow>
 
 MarqueeModel::MarqueeModel(QObject *parent)
     : QObject(parent)
@@ -24,7 +24,6 @@ void MarqueeModel::setStrip(QQuickItem *strip)
     if (strip) {
         m_onScreen = new OnScreen(strip, this);
         connect(m_onScreen, &OnScreen::shownChanged, this, &MarqueeModel::refresh);
-        connect(strip, &QQuickItem::windowChanged, this, &MarqueeModel::refresh);
     }
     Q_EMIT stripChanged();
     refresh();
@@ -80,8 +79,14 @@ void MarqueeModel::step()
         m_offset = offset;
         Q_EMIT offsetChanged();
     }
-    if (m_animating && m_strip && m_strip->window())
-        m_strip->window()->update();
+    // The strip's scale on screen may have moved with the window's.
+    if (m_animating)
+        FrameBeat::shared().want(this, std::chrono::milliseconds(frameInterval()));
+}
+
+int MarqueeModel::frameInterval() const
+{
+    return MarqueeScroll::frameInterval(m_speed, FrameBeat::pixelScale(m_strip));
 }
 
 void MarqueeModel::refresh()
@@ -92,11 +97,14 @@ void MarqueeModel::refresh()
         Q_EMIT scrollsChanged();
     }
 
-    QQuickWindow *window = m_strip ? m_strip->window() : nullptr;
-    const bool animating = m_scrolls && m_onScreen && m_onScreen->shown() && window;
-    disconnect(m_frames);
-    if (animating)
-        m_frames = connect(window, &QQuickWindow::afterAnimating, this, &MarqueeModel::step);
+    const bool animating = m_scrolls && m_onScreen && m_onScreen->shown();
+    FrameBeat &beat = FrameBeat::shared();
+    if (animating) {
+        connect(&beat, &FrameBeat::beat, this, &MarqueeModel::step, Qt::UniqueConnection);
+    } else {
+        disconnect(&beat, &FrameBeat::beat, this, &MarqueeModel::step);
+        beat.leave(this);
+    }
     if (animating != m_animating) {
         m_animating = animating;
         Q_EMIT animatingChanged();

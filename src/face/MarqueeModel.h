@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -11,8 +10,8 @@ class QQuickItem;
 
 // What Marquee.qml shows: whether its line scrolls and how far it has moved.
 // The line moves at `speed` points a second from the moment this model was
-// made (a new ticker text makes a new Marquee, so it starts over), one step
-// per frame, and only while the strip is on screen.
+// made (a new ticker text makes a new Marquee, so it starts over), a pixel a
+// step on the face's shared beat, and only while the strip is on screen.
 class MarqueeModel : public QObject
 {
     Q_OBJECT
@@ -46,8 +45,10 @@ public:
     qreal offset() const { return m_offset; }
     bool animating() const { return m_animating; }
 
-    // Moves the line to where it stands now; called before every frame while animating.
+    // Moves the line to where it stands now; called on every beat while animating.
     void step();
+    // Milliseconds between steps at the strip's present scale on screen.
+    int frameInterval() const;
 
 Q_SIGNALS:
     void stripChanged();
@@ -61,7 +62,6 @@ private:
 
     QPointer<QQuickItem> m_strip;
     OnScreen *m_onScreen = nullptr;
-    QMetaObject::Connection m_frames;
 
     bool m_forceScroll = false;
     qreal m_speed = 0;

@@ -1,5 +1,6 @@
 #include "face/MarqueeScroll.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace MarqueeScroll {
@@ -22,6 +23,20 @@ qreal offset(double elapsedSeconds, qreal speed, qreal textWidth, qreal gap)
         at += cycle;
     // Adding a cycle to a tiny negative remainder can round up to the cycle itself.
     return at < cycle ? at : 0;
+}
+
+} // namespace MarqueeScroll
+
+namespace MarqueeScroll {
+
+int frameInterval(qreal speed, qreal pixelScale)
+{
+    constexpr double fastest = 17;
+    constexpr double slowest = 1000;
+    const double pixelsPerSecond = std::fabs(speed) * pixelScale;
+    if (!(pixelsPerSecond > 0) || !std::isfinite(pixelsPerSecond))
+        return int(slowest);
+    return int(std::clamp(std::ceil(1000 / pixelsPerSecond), fastest, slowest));
 }
 
 } // namespace MarqueeScroll

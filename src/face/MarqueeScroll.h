@@ -19,4 +19,10 @@ bool scrolls(bool forceScroll, qreal textWidth, qreal containerWidth);
 // (negative time) or an empty cycle (0).
 qreal offset(double elapsedSeconds, qreal speed, qreal textWidth, qreal gap);
 
+// Milliseconds between steps so the line moves one device pixel a step at
+// `pixelScale` pixels a point: text stands on whole pixels, so more often
+// would only draw the same picture again. Never faster than 60 steps a
+// second, never slower than one.
+int frameInterval(qreal speed, qreal pixelScale);
+
 } // namespace MarqueeScroll

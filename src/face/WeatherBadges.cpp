@@ -2,9 +2,32 @@
 
 #include "model/Theme.h"
 
+#include <QEasingCurve>
+
 #include <algorithm>
 
 namespace WeatherBadges {
+
+namespace {
+
+// Eased progress of a motion that goes out in `duration` and back in as long,
+// for ever: 0 at the start, 1 at the far end.
+qreal backAndForth(std::chrono::milliseconds elapsed, int duration)
+{
+    if (elapsed.count() <= 0 || duration <= 0)
+        return 0;
+    // The usual ease in and out: a cubic Bézier through (0.42, 0) and (0.58, 1).
+    static const QEasingCurve ease = [] {
+        QEasingCurve curve(QEasingCurve::BezierSpline);
+        curve.addCubicBezierSegment({0.42, 0}, {0.58, 1}, {1, 1});
+        return curve;
+    }();
+    const qint64 phase = elapsed.count() % (2 * qint64(duration));
+    const qreal out = phase < duration ? qreal(phase) / duration : 2 - qreal(phase) / duration;
+    return ease.valueForProgress(out);
+}
+
+} // namespace
 
 QString humidityText(qint64 pct)
 {
@@ -53,6 +76,22 @@ Pose windRest()
 Pose windMoved()
 {
     return {14, {1.5, -0.5}};
+}
+
+} // namespace WeatherBadges
+
+namespace WeatherBadges {
+
+qreal swingAt(std::chrono::milliseconds elapsed)
+{
+    return backAndForth(elapsed, windSwingMs);
+}
+
+qreal streakOpacityAt(const Streak &streak, std::chrono::milliseconds elapsed)
+{
+    const qreal progress
+        = backAndForth(elapsed - std::chrono::milliseconds(streak.delayMs), streak.durationMs);
+    return streak.restOpacity + progress * (streak.movedOpacity - streak.restOpacity);
 }
 
 } // namespace WeatherBadges

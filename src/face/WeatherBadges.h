@@ -7,6 +7,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <chrono>
+
 // The two small weather badges: a blue drop before the humidity, and a wind
 // symbol that rocks in the wind with three streaks drifting behind it.
 namespace WeatherBadges {
@@ -52,5 +54,14 @@ struct Pose {
 Pose windRest();
 Pose windMoved();
 constexpr int windSwingMs = 1400;
+
+// The motion, `elapsed` after the badge was first shown: each part eases in
+// and out from its resting value to its moved one and back, for ever, the
+// streaks each after their own delay.
+// The swing of the symbol: 0 at rest, 1 at the moved pose.
+qreal swingAt(std::chrono::milliseconds elapsed);
+qreal streakOpacityAt(const Streak &streak, std::chrono::milliseconds elapsed);
+// Nothing in the badge moves more than a tenth of a point in this time.
+constexpr std::chrono::milliseconds motionStep{50};
 
 } // namespace WeatherBadges

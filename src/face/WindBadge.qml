@@ -2,7 +2,7 @@ import QtQuick
 import Sorvane
 
 // A wind text after a wind symbol that rocks while three streaks drift
-// behind it. The motion runs only while the badge is on screen.
+// behind it. The motion moves only while the badge is on screen.
 Item {
     id: root
 
@@ -11,10 +11,16 @@ Item {
     property font font: TextStyles.font(TextStyles.Caption)
     property real iconSize: 11
 
-    readonly property bool moving: OnScreen.shown
+    readonly property bool moving: motion.moving
 
     implicitWidth: BadgeStyle.windTextX + natural.advanceWidth
     implicitHeight: Math.max(BadgeStyle.windIconHeight, label.implicitHeight)
+
+    WindMotion {
+        id: motion
+        objectName: "windMotion"
+        badge: root
+    }
 
     TextMetrics {
         id: natural
@@ -33,6 +39,7 @@ Item {
 
             Rectangle {
                 required property var modelData
+                required property int index
 
                 x: modelData.x
                 y: modelData.y
@@ -40,27 +47,7 @@ Item {
                 height: modelData.height
                 radius: height / 2
                 color: BadgeStyle.streakColour
-                opacity: modelData.restOpacity
-
-                SequentialAnimation on opacity {
-                    running: root.moving
-                    PauseAnimation {
-                        duration: modelData.delay
-                    }
-                    SequentialAnimation {
-                        loops: Animation.Infinite
-                        NumberAnimation {
-                            to: modelData.movedOpacity
-                            duration: modelData.duration
-                            easing.type: Easing.InOutQuad
-                        }
-                        NumberAnimation {
-                            to: modelData.restOpacity
-                            duration: modelData.duration
-                            easing.type: Easing.InOutQuad
-                        }
-                    }
-                }
+                opacity: motion.streakOpacities[index]
             }
         }
 
@@ -69,7 +56,7 @@ Item {
             objectName: "windSymbol"
 
             // 0 at rest, 1 at the far end of the swing.
-            property real swing: 0
+            readonly property real swing: motion.swing
 
             name: "wind"
             size: root.iconSize
@@ -79,21 +66,6 @@ Item {
                + swing * (BadgeStyle.windMovedShift.y - BadgeStyle.windRestShift.y)
             rotation: BadgeStyle.windRestRotation
                       + swing * (BadgeStyle.windMovedRotation - BadgeStyle.windRestRotation)
-
-            SequentialAnimation on swing {
-                running: root.moving
-                loops: Animation.Infinite
-                NumberAnimation {
-                    to: 1
-                    duration: BadgeStyle.windSwingDuration
-                    easing.type: Easing.InOutQuad
-                }
-                NumberAnimation {
-                    to: 0
-                    duration: BadgeStyle.windSwingDuration
-                    easing.type: Easing.InOutQuad
-                }
-            }
         }
     }
 

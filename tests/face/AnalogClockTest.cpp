@@ -6,6 +6,7 @@
 #include "support/Pixels.h"
 #include "support/ScopedEnvironment.h"
 #include "support/VirtualClock.h"
+#include "ui/FrameBeat.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -301,6 +302,7 @@ TEST(AnalogClockView, RunsFramesOnlyWhileOnScreen)
     ASSERT_TRUE(stage.show());
     EXPECT_TRUE(view->animating());
     EXPECT_EQ(view->frameInterval(), frameInterval(200));
+    EXPECT_EQ(FrameBeat::shared().interval(), std::chrono::milliseconds(frameInterval(200)));
 
     view->setVisible(false);
     EXPECT_FALSE(view->animating());
@@ -319,6 +321,7 @@ TEST(AnalogClockView, RunsFramesOnlyWhileOnScreen)
 
     stage.hide();
     EXPECT_FALSE(view->animating()) << "a closed window costs nothing";
+    EXPECT_FALSE(FrameBeat::shared().running());
 
     ASSERT_TRUE(stage.show());
     view->setSize({0, 0});

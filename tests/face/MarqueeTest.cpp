@@ -3,6 +3,7 @@
 #include "model/Theme.h"
 #include "support/OffscreenRender.h"
 #include "support/VirtualClock.h"
+#include "ui/FrameBeat.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -73,6 +74,22 @@ TEST(MarqueeScroll, TheOffsetStaysWithinOneCycle)
     EXPECT_EQ(MarqueeScroll::offset(5, speed, 0, 0), 0) << "an empty cycle";
     EXPECT_EQ(MarqueeScroll::offset(std::numeric_limits<double>::infinity(), speed, text, gap), 0);
     EXPECT_EQ(MarqueeScroll::offset(5, std::numeric_limits<double>::quiet_NaN(), text, gap), 0);
+}
+
+TEST(MarqueeScroll, StepsAPixelAtATime)
+{
+    const struct {
+        qreal speed, pixelScale;
+        int ms;
+    } cases[] = {
+        {30, 1, 34},  {30, 2, 17},   {60, 1, 17},
+        {240, 1, 17},                                // never over 60 a second
+        {-30, 1, 34}, {1, 1, 1000},  {0.5, 1, 1000}, // never under one
+        {0, 1, 1000}, {30, 0, 1000}, {std::numeric_limits<double>::quiet_NaN(), 1, 1000},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MarqueeScroll::frameInterval(c.speed, c.pixelScale), c.ms)
+            << c.speed << " " << c.pixelScale;
 }
 
 namespace {
@@ -150,12 +167,18 @@ TEST(Marquee, MovesOnlyWhileOnScreen)
     EXPECT_FALSE(ticker.model->animating()) << "the window is not shown yet";
     ASSERT_TRUE(ticker.stage.show());
     EXPECT_TRUE(ticker.model->animating());
+    EXPECT_TRUE(FrameBeat::shared().running());
+    // 30 points a second on a stage scaled twice: a pixel every 17 ms.
+    EXPECT_EQ(ticker.model->frameInterval(), 17);
+    EXPECT_EQ(FrameBeat::shared().interval(), std::chrono::milliseconds(17));
     ticker.item->setVisible(false);
     EXPECT_FALSE(ticker.model->animating());
+    EXPECT_FALSE(FrameBeat::shared().running());
     ticker.item->setVisible(true);
     EXPECT_TRUE(ticker.model->animating());
     ticker.stage.hide();
     EXPECT_FALSE(ticker.model->animating());
+    EXPECT_FALSE(FrameBeat::shared().running());
 }
 
 TEST(Marquee, ANewTextKeepsTheTimeBaseAndItsOwnCycle)

@@ -1,8 +1,11 @@
 #include "face/WeatherBadges.h"
+#include "face/WindMotion.h"
 #include "model/DisplayFormat.h"
 #include "model/Theme.h"
 #include "support/OffscreenRender.h"
 #include "support/Pixels.h"
+#include "support/VirtualClock.h"
+#include "ui/FrameBeat.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -117,22 +120,80 @@ TEST(WeatherBadges, ALongWindTextShrinksThenIsCutOnOneLine)
     EXPECT_TRUE(label(narrow)->property("truncated").toBool());
 }
 
-TEST(WeatherBadges, TheWindSymbolSwingsOnlyWhileShown)
+TEST(WeatherBadges, EachPartEasesOutAndBackForEverAfterItsDelay)
 {
+    using std::chrono::milliseconds;
+    // At the start, halfway and at the far end the easing is exact: 0, 0.5, 1.
+    const struct {
+        int ms;
+        qreal swing;
+    } swings[] = {
+        {0, 0}, {-500, 0}, {700, 0.5}, {1400, 1}, {2100, 0.5}, {2800, 0}, {2800 * 50 + 700, 0.5},
+    };
+    for (const auto &c : swings)
+        EXPECT_NEAR(WeatherBadges::swingAt(milliseconds(c.ms)), c.swing, 1e-6) << c.ms;
+    // Eased: slow at either end, so a quarter of the time moves it less than a quarter.
+    EXPECT_GT(WeatherBadges::swingAt(milliseconds(350)), 0);
+    EXPECT_LT(WeatherBadges::swingAt(milliseconds(350)), 0.2);
+    EXPECT_GT(WeatherBadges::swingAt(milliseconds(1050)), 0.8);
+
+    const QList<WeatherBadges::Streak> streaks = WeatherBadges::streaks();
+    const struct {
+        int streak;
+        int ms;
+        qreal opacity;
+    } fades[] = {
+        {0, 0, 0.55},   {0, 450, 0.35}, {0, 900, 0.15},  {0, 1350, 0.35}, {0, 1800, 0.55},
+        {1, 60, 0.55},  {1, 120, 0.55}, {1, 645, 0.35},  {1, 1170, 0.15}, {1, 2220, 0.55},
+        {2, 200, 0.55}, {2, 840, 0.35}, {2, 1440, 0.15}, {2, 2640, 0.55},
+    };
+    for (const auto &c : fades) {
+        EXPECT_NEAR(WeatherBadges::streakOpacityAt(streaks[c.streak], milliseconds(c.ms)),
+                    c.opacity, 1e-6)
+            << "streak " << c.streak << " at " << c.ms;
+    }
+}
+
+TEST(WeatherBadges, TheWindSymbolSwingsOnlyWhileShownFromWhenFirstShown)
+{
+    using namespace std::chrono_literals;
+    VirtualClock clock;
     OffscreenRender::Stage stage({120, 24}, Theme::panel());
     QQuickItem *badge = stage.load("WindBadge { text: \"12 km/h\" }");
     ASSERT_NE(badge, nullptr);
+    auto *motion = badge->findChild<WindMotion *>(QStringLiteral("windMotion"));
+    ASSERT_NE(motion, nullptr);
+    auto *symbol = badge->findChild<QQuickItem *>(QStringLiteral("windSymbol"));
+    ASSERT_NE(symbol, nullptr);
     EXPECT_FALSE(badge->property("moving").toBool()) << "not on screen yet";
+    EXPECT_FALSE(FrameBeat::shared().running());
+    EXPECT_EQ(symbol->rotation(), -10) << "at rest";
+
+    clock.advance(5s); // unseen time does not count
     ASSERT_TRUE(stage.show());
     EXPECT_TRUE(badge->property("moving").toBool());
-    // A new text keeps it moving.
+    EXPECT_TRUE(FrameBeat::shared().running());
+    EXPECT_EQ(FrameBeat::shared().interval(), WeatherBadges::motionStep);
+
+    clock.advance(1400ms);
+    motion->step();
+    EXPECT_NEAR(symbol->rotation(), 14, 1e-6) << "at the far end of the swing";
+    EXPECT_NEAR(motion->streakOpacities().value(0).toReal(),
+                WeatherBadges::streakOpacityAt(WeatherBadges::streaks()[0], 1400ms), 1e-9);
+
+    // A new text keeps it moving where it was.
     badge->setProperty("text", QStringLiteral("14 km/h"));
     EXPECT_TRUE(badge->property("moving").toBool());
+    EXPECT_NEAR(symbol->rotation(), 14, 1e-6);
+
     badge->setVisible(false);
     EXPECT_FALSE(badge->property("moving").toBool());
+    EXPECT_FALSE(FrameBeat::shared().running()) << "nothing else moves";
     badge->setVisible(true);
+    EXPECT_TRUE(FrameBeat::shared().running());
     stage.hide();
     EXPECT_FALSE(badge->property("moving").toBool());
+    EXPECT_FALSE(FrameBeat::shared().running());
 }
 
 TEST(WeatherBadges, SitOnOneLineInAPanel)

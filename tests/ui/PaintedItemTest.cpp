@@ -1,5 +1,6 @@
 #include "model/Theme.h"
 #include "support/OffscreenRender.h"
+#include "ui/FrameBeat.h"
 #include "ui/OnScreen.h"
 #include "ui/SymbolView.h"
 
@@ -63,4 +64,30 @@ TEST(SharpPaintedItem, PaintsAtThePixelSizeItCoversWhenScaled)
     stage.holder()->setScale(1);
     QTRY_COMPARE_WITH_TIMEOUT(symbol->sceneScale(), 1, 30000);
     EXPECT_EQ(symbol->textureSize(), QSize());
+}
+
+TEST(FrameBeat, BeatsAsOftenAsTheMostEagerPartWantsWhileAnyWants)
+{
+    using namespace std::chrono_literals;
+    FrameBeat &beat = FrameBeat::shared();
+    ASSERT_FALSE(beat.running()) << "nothing moves between tests";
+    QObject clock, ticker;
+    {
+        QObject badge;
+        beat.want(&clock, 47ms);
+        EXPECT_TRUE(beat.running());
+        EXPECT_EQ(beat.interval(), 47ms);
+        beat.want(&ticker, 33ms);
+        beat.want(&badge, 50ms);
+        EXPECT_EQ(beat.interval(), 33ms);
+        beat.want(&ticker, 60ms);
+        EXPECT_EQ(beat.interval(), 47ms) << "a new wish replaces the old";
+        beat.leave(&clock);
+        EXPECT_EQ(beat.interval(), 50ms);
+    }
+    EXPECT_EQ(beat.interval(), 60ms) << "a part that goes away leaves";
+    beat.leave(&ticker);
+    EXPECT_FALSE(beat.running());
+    beat.leave(&ticker);
+    EXPECT_FALSE(beat.running());
 }

@@ -9,22 +9,23 @@
 
 MarqueeModel::MarqueeModel(QObject *parent)
     : QObject(parent)
+    , m_onScreen(new OnScreen(nullptr, this))
     , m_startDate(Clock::shared().now())
 {
     connect(this, &MarqueeModel::inputsChanged, this, &MarqueeModel::refresh);
+    connect(m_onScreen, &OnScreen::shownChanged, this, &MarqueeModel::refresh);
+}
+
+QQuickItem *MarqueeModel::strip() const
+{
+    return m_onScreen->item();
 }
 
 void MarqueeModel::setStrip(QQuickItem *strip)
 {
-    if (strip == m_strip)
+    if (strip == m_onScreen->item())
         return;
-    delete m_onScreen;
-    m_onScreen = nullptr;
-    m_strip = strip;
-    if (strip) {
-        m_onScreen = new OnScreen(strip, this);
-        connect(m_onScreen, &OnScreen::shownChanged, this, &MarqueeModel::refresh);
-    }
+    m_onScreen->watch(strip);
     Q_EMIT stripChanged();
     refresh();
 }
@@ -86,7 +87,7 @@ void MarqueeModel::step()
 
 int MarqueeModel::frameInterval() const
 {
-    return MarqueeScroll::frameInterval(m_speed, FrameBeat::pixelScale(m_strip));
+    return MarqueeScroll::frameInterval(m_speed, FrameBeat::pixelScale(m_onScreen->item()));
 }
 
 void MarqueeModel::refresh()
@@ -97,7 +98,7 @@ void MarqueeModel::refresh()
         Q_EMIT scrollsChanged();
     }
 
-    const bool animating = m_scrolls && m_onScreen && m_onScreen->shown();
+    const bool animating = m_scrolls && m_onScreen->shown();
     FrameBeat &beat = FrameBeat::shared();
     if (animating) {
         connect(&beat, &FrameBeat::beat, this, &MarqueeModel::step, Qt::UniqueConnection);

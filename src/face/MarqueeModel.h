@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 class OnScreen;
@@ -33,7 +32,7 @@ class MarqueeModel : public QObject
 public:
     explicit MarqueeModel(QObject *parent = nullptr);
 
-    QQuickItem *strip() const { return m_strip; }
+    QQuickItem *strip() const;
     void setStrip(QQuickItem *strip);
     void setForceScroll(bool force);
     void setSpeed(qreal speed);
@@ -60,7 +59,6 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    QPointer<QQuickItem> m_strip;
     OnScreen *m_onScreen = nullptr;
 
     bool m_forceScroll = false;

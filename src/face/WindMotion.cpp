@@ -9,29 +9,30 @@
 
 WindMotion::WindMotion(QObject *parent)
     : QObject(parent)
+    , m_onScreen(new OnScreen(nullptr, this))
 {
+    connect(m_onScreen, &OnScreen::shownChanged, this, &WindMotion::follow);
     for (const WeatherBadges::Streak &s : WeatherBadges::streaks())
         m_streakOpacities.append(s.restOpacity);
 }
 
+QQuickItem *WindMotion::badge() const
+{
+    return m_onScreen->item();
+}
+
 void WindMotion::setBadge(QQuickItem *badge)
 {
-    if (badge == m_badge)
+    if (badge == m_onScreen->item())
         return;
-    delete m_onScreen;
-    m_onScreen = nullptr;
-    m_badge = badge;
-    if (badge) {
-        m_onScreen = new OnScreen(badge, this);
-        connect(m_onScreen, &OnScreen::shownChanged, this, &WindMotion::follow);
-    }
+    m_onScreen->watch(badge);
     Q_EMIT badgeChanged();
     follow();
 }
 
 void WindMotion::follow()
 {
-    const bool moving = m_onScreen && m_onScreen->shown();
+    const bool moving = m_onScreen->shown();
     if (moving == m_moving)
         return;
     m_moving = moving;

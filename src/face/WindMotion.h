@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QPointer>
 #include <QVariantList>
 
 #include <QtQml/qqmlregistration.h>
@@ -27,7 +26,7 @@ class WindMotion : public QObject
 public:
     explicit WindMotion(QObject *parent = nullptr);
 
-    QQuickItem *badge() const { return m_badge; }
+    QQuickItem *badge() const;
     void setBadge(QQuickItem *badge);
 
     qreal swing() const { return m_swing; }
@@ -45,7 +44,6 @@ Q_SIGNALS:
 private:
     void follow();
 
-    QPointer<QQuickItem> m_badge;
     OnScreen *m_onScreen = nullptr;
     std::optional<QDateTime> m_firstShown;
     bool m_moving = false;

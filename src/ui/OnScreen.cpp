@@ -5,13 +5,20 @@
 
 OnScreen::OnScreen(QObject *item, QObject *owner)
     : QObject(owner ? owner : item)
-    , m_item(qobject_cast<QQuickItem *>(item))
 {
-    if (!m_item)
-        return;
-    connect(m_item, &QQuickItem::visibleChanged, this, &OnScreen::recheck);
-    connect(m_item, &QQuickItem::windowChanged, this, &OnScreen::follow);
-    follow(m_item->window());
+    watch(qobject_cast<QQuickItem *>(item));
+}
+
+void OnScreen::watch(QQuickItem *item)
+{
+    disconnect(m_itemVisibility);
+    disconnect(m_itemWindow);
+    m_item = item;
+    if (item) {
+        m_itemVisibility = connect(item, &QQuickItem::visibleChanged, this, &OnScreen::recheck);
+        m_itemWindow = connect(item, &QQuickItem::windowChanged, this, &OnScreen::follow);
+    }
+    follow(item ? item->window() : nullptr);
 }
 
 bool OnScreen::isShown(const QQuickItem *item)

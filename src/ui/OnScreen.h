@@ -31,6 +31,9 @@ public:
     static bool isShown(const QQuickItem *item);
 
     bool shown() const { return m_shown; }
+    QQuickItem *item() const { return m_item; }
+    // Watches another item from now on (none: never shown).
+    void watch(QQuickItem *item);
 
 Q_SIGNALS:
     void shownChanged();
@@ -40,6 +43,8 @@ private:
     void recheck();
 
     QPointer<QQuickItem> m_item;
+    QMetaObject::Connection m_itemVisibility;
+    QMetaObject::Connection m_itemWindow;
     QMetaObject::Connection m_windowVisibility;
     bool m_shown = false;
 };

@@ -6,6 +6,11 @@
 
 namespace {
 
+// The QML names stand for the same styles, in the same order.
+static_assert(int(QmlTextStyles::LargeTitle) == int(TextStyles::Style::LargeTitle));
+static_assert(int(QmlTextStyles::Body) == int(TextStyles::Style::Body));
+static_assert(int(QmlTextStyles::Caption2) == int(TextStyles::Style::Caption2));
+
 std::optional<QFont::Weight> weightOrStyle(int weight)
 {
     if (weight <= 0)

@@ -99,8 +99,13 @@ Column {
     const QImage shot = stage.grab();
     OffscreenRender::save(shot, QStringLiteral("text-styles@2x.png"));
     ASSERT_EQ(column->childItems().size(), 13); // eleven styles, the caption, the repeater
-    const QQuickItem *largeTitle = column->childItems().value(0);
-    EXPECT_EQ(largeTitle->property("font").value<QFont>().pixelSize(), 26);
+    // Each name gives its own style.
+    const int sizes[] = {26, 22, 17, 15, 13, 13, 12, 11, 10, 10, 10};
+    for (int i = 0; i < 11; ++i) {
+        const QFont font = column->childItems().value(i)->property("font").value<QFont>();
+        EXPECT_EQ(font.pixelSize(), sizes[i]) << i;
+        EXPECT_EQ(font.weight(), TextStyles::font(Style(i)).weight()) << i;
+    }
     const QFont caption = column->childItems().value(12)->property("font").value<QFont>();
     EXPECT_EQ(caption.capitalization(), QFont::AllUppercase);
     EXPECT_NEAR(caption.letterSpacing(), 1.2, 1.0 / 64);

@@ -67,23 +67,3 @@ QColor BadgeStyle::streakColour() const
 {
     return WeatherBadges::streakColour();
 }
-
-qreal BadgeStyle::windRestRotation() const
-{
-    return WeatherBadges::windRest().rotation;
-}
-
-QPointF BadgeStyle::windRestShift() const
-{
-    return WeatherBadges::windRest().shift;
-}
-
-qreal BadgeStyle::windMovedRotation() const
-{
-    return WeatherBadges::windMoved().rotation;
-}
-
-QPointF BadgeStyle::windMovedShift() const
-{
-    return WeatherBadges::windMoved().shift;
-}

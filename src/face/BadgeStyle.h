@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QObject>
-#include <QPointF>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,10 +24,6 @@ class BadgeStyle : public QObject
     // Each: x, y, width, height; their opacities move with WindMotion.
     Q_PROPERTY(QVariantList streaks READ streaks CONSTANT)
     Q_PROPERTY(QColor streakColour READ streakColour CONSTANT)
-    Q_PROPERTY(qreal windRestRotation READ windRestRotation CONSTANT)
-    Q_PROPERTY(QPointF windRestShift READ windRestShift CONSTANT)
-    Q_PROPERTY(qreal windMovedRotation READ windMovedRotation CONSTANT)
-    Q_PROPERTY(QPointF windMovedShift READ windMovedShift CONSTANT)
 
 public:
     using QObject::QObject;
@@ -46,8 +41,4 @@ public:
     qreal windTextMinimumScale() const;
     QVariantList streaks() const;
     QColor streakColour() const;
-    qreal windRestRotation() const;
-    QPointF windRestShift() const;
-    qreal windMovedRotation() const;
-    QPointF windMovedShift() const;
 };

@@ -55,17 +55,12 @@ Item {
             id: symbol
             objectName: "windSymbol"
 
-            // 0 at rest, 1 at the far end of the swing.
-            readonly property real swing: motion.swing
-
             name: "wind"
             size: root.iconSize
             color: Theme.textMuted
-            x: BadgeStyle.windRestShift.x + swing * (BadgeStyle.windMovedShift.x - BadgeStyle.windRestShift.x)
-            y: (icon.height - height) / 2 + BadgeStyle.windRestShift.y
-               + swing * (BadgeStyle.windMovedShift.y - BadgeStyle.windRestShift.y)
-            rotation: BadgeStyle.windRestRotation
-                      + swing * (BadgeStyle.windMovedRotation - BadgeStyle.windRestRotation)
+            x: motion.symbolShift.x
+            y: (icon.height - height) / 2 + motion.symbolShift.y
+            rotation: motion.symbolRotation
         }
     }
 

@@ -50,6 +50,18 @@ void WindMotion::follow()
     step();
 }
 
+qreal WindMotion::symbolRotation() const
+{
+    const qreal rest = WeatherBadges::windRest().rotation;
+    return rest + m_swing * (WeatherBadges::windMoved().rotation - rest);
+}
+
+QPointF WindMotion::symbolShift() const
+{
+    const QPointF rest = WeatherBadges::windRest().shift;
+    return rest + m_swing * (WeatherBadges::windMoved().shift - rest);
+}
+
 void WindMotion::step()
 {
     if (!m_firstShown)

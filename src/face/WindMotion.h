@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointF>
 #include <QVariantList>
 
 #include <QtQml/qqmlregistration.h>
@@ -20,6 +21,9 @@ class WindMotion : public QObject
 
     Q_PROPERTY(QQuickItem *badge READ badge WRITE setBadge NOTIFY badgeChanged)
     Q_PROPERTY(qreal swing READ swing NOTIFY moved)
+    // The symbol's pose for the swing: turned about its centre, and shifted.
+    Q_PROPERTY(qreal symbolRotation READ symbolRotation NOTIFY moved)
+    Q_PROPERTY(QPointF symbolShift READ symbolShift NOTIFY moved)
     Q_PROPERTY(QVariantList streakOpacities READ streakOpacities NOTIFY moved)
     Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
 
@@ -30,6 +34,8 @@ public:
     void setBadge(QQuickItem *badge);
 
     qreal swing() const { return m_swing; }
+    qreal symbolRotation() const;
+    QPointF symbolShift() const;
     QVariantList streakOpacities() const { return m_streakOpacities; }
     bool moving() const { return m_moving; }
 

@@ -168,6 +168,8 @@ TEST(WeatherBadges, TheWindSymbolSwingsOnlyWhileShownFromWhenFirstShown)
     EXPECT_FALSE(badge->property("moving").toBool()) << "not on screen yet";
     EXPECT_FALSE(FrameBeat::shared().running());
     EXPECT_EQ(symbol->rotation(), -10) << "at rest";
+    EXPECT_EQ(symbol->x(), -1.5);
+    const qreal restY = symbol->y();
 
     clock.advance(5s); // unseen time does not count
     ASSERT_TRUE(stage.show());
@@ -178,6 +180,8 @@ TEST(WeatherBadges, TheWindSymbolSwingsOnlyWhileShownFromWhenFirstShown)
     clock.advance(1400ms);
     motion->step();
     EXPECT_NEAR(symbol->rotation(), 14, 1e-6) << "at the far end of the swing";
+    EXPECT_NEAR(symbol->x(), 1.5, 1e-6);
+    EXPECT_NEAR(symbol->y(), restY - 1, 1e-6);
     EXPECT_NEAR(motion->streakOpacities().value(0).toReal(),
                 WeatherBadges::streakOpacityAt(WeatherBadges::streaks()[0], 1400ms), 1e-9);
 

@@ -215,6 +215,7 @@ TEST(AnalogClock, TheLogoSitsAboveTheCentre)
 
     // A picture is fitted into a 0.14 S square there.
     const QImage picture = drawn(size, at, 0, {Logo::Kind::Picture, redSquarePng()});
+    OffscreenRender::save(picture, QStringLiteral("analog-clock-logo.png"));
     const QRect red = Pixels::boundsWhere(picture, reddish, logoArea);
     EXPECT_NEAR(red.width(), 56, 2);
     EXPECT_NEAR(red.height(), 56, 2);

@@ -1,8 +1,8 @@
 #include "app/WindowDefaults.h"
 #include "platform/Diagnostics.h"
 #include "platform/TerminationSignals.h"
+#include "ui/AppFonts.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Sorvane"));
     QGuiApplication::setApplicationVersion(QStringLiteral(SORVANE_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("sorvane"));
-    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans")));
+    AppFonts::install();
     TerminationSignals::quitOnSignals(app);
 
     QQmlApplicationEngine engine;

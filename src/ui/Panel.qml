@@ -36,11 +36,8 @@ Rectangle {
             text: root.title
             textFormat: Text.PlainText
             color: Theme.textMuted
-            font.family: Theme.uiFont
-            font.pixelSize: Theme.panelTitleSize
-            font.weight: Font.DemiBold
-            font.capitalization: Font.AllUppercase
-            font.letterSpacing: Theme.panelTitleTracking
+            font: TextStyles.tracked(TextStyles.font(TextStyles.Caption2, Font.DemiBold),
+                                     Theme.panelTitleTracking, true)
         }
 
         Item {

@@ -1,6 +1,8 @@
 #include "ui/QmlTheme.h"
 
 #include "model/Theme.h"
+#include "ui/AppFonts.h"
+#include "ui/TextStyles.h"
 
 QColor QmlTheme::bg() const
 {
@@ -29,4 +31,12 @@ QColor QmlTheme::green() const
 QColor QmlTheme::textMuted() const
 {
     return Theme::textMuted();
+}
+qreal QmlTheme::panelTitleSize() const
+{
+    return TextStyles::metrics(TextStyles::Style::Caption2).pixelSize;
+}
+QString QmlTheme::uiFont() const
+{
+    return AppFonts::interfaceFamily;
 }

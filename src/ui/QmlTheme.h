@@ -22,9 +22,9 @@ class QmlTheme : public QObject
     Q_PROPERTY(qreal panelRadius MEMBER panelRadius CONSTANT)
     Q_PROPERTY(qreal panelPadding MEMBER panelPadding CONSTANT)
     Q_PROPERTY(qreal panelSpacing MEMBER panelSpacing CONSTANT)
-    Q_PROPERTY(qreal panelTitleSize MEMBER panelTitleSize CONSTANT)
+    Q_PROPERTY(qreal panelTitleSize READ panelTitleSize CONSTANT)
     Q_PROPERTY(qreal panelTitleTracking MEMBER panelTitleTracking CONSTANT)
-    Q_PROPERTY(QString uiFont MEMBER uiFont CONSTANT)
+    Q_PROPERTY(QString uiFont READ uiFont CONSTANT)
 
 public:
     using QObject::QObject;
@@ -36,12 +36,12 @@ public:
     QColor gold() const;
     QColor green() const;
     QColor textMuted() const;
+    qreal panelTitleSize() const; // the caption-2 text style
+    QString uiFont() const;
 
 private:
     const qreal panelRadius = 16;
     const qreal panelPadding = 14;
     const qreal panelSpacing = 10;
-    const qreal panelTitleSize = 11; // the small caption size
     const qreal panelTitleTracking = 1.2;
-    const QString uiFont = QStringLiteral("Noto Sans");
 };

@@ -3,8 +3,13 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <cmath>
+#include <iostream>
 
 namespace OffscreenRender {
 
@@ -33,6 +38,65 @@ QString save(const QImage &image, const QString &name)
     const QString path = QStringLiteral(SORVANE_SCREENSHOT_DIR "/") + name;
     image.save(path);
     return path;
+}
+
+Stage::Stage(QSizeF size, QColor background, qreal scale)
+    : m_window(std::make_unique<QQuickWindow>())
+{
+    // The module's QML files live in the resources at qrc:/Sorvane.
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
+    m_window->setColor(background);
+    m_window->resize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+    m_holder = new QQuickItem(m_window->contentItem());
+    m_holder->setSize(size);
+    m_holder->setTransformOrigin(QQuickItem::TopLeft);
+    m_holder->setScale(scale);
+}
+
+Stage::~Stage()
+{
+    // Items go before the engine that made some of them.
+    m_window.reset();
+}
+
+void Stage::place(QQuickItem *item)
+{
+    item->setParentItem(m_holder);
+    item->setParent(m_holder);
+}
+
+QQuickItem *Stage::load(const QByteArray &qml)
+{
+    QQmlComponent component(&m_engine);
+    component.setData("import QtQuick\nimport Sorvane\n" + qml,
+                      QUrl(QStringLiteral("qrc:/stage.qml")));
+    QObject *object = component.create();
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        std::cerr << component.errorString().toStdString() << std::endl;
+        delete object;
+        return nullptr;
+    }
+    place(item);
+    return item;
+}
+
+bool Stage::show()
+{
+    m_window->show();
+    return QTest::qWaitForWindowExposed(m_window.get());
+}
+
+void Stage::hide()
+{
+    m_window->hide();
+}
+
+QImage Stage::grab()
+{
+    if (!m_window->isExposed())
+        show();
+    return OffscreenRender::grab(m_window.get());
 }
 
 } // namespace OffscreenRender

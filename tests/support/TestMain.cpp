@@ -1,6 +1,8 @@
 // The main of every test executable: a Qt application object exists for the
 // whole run, and nothing depends on the machine's display, locale or zone.
 
+#include "ui/AppFonts.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QLocale>
@@ -37,5 +39,7 @@ int main(int argc, char **argv)
     QGuiApplication::setOrganizationName(QStringLiteral("Sorvane"));
     QGuiApplication::setApplicationName(QStringLiteral("Sorvane"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Views render in the application's own fonts, as they do in the app.
+    AppFonts::install();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class OnScreen;
+class QQuickItem;
+
+// What Marquee.qml shows: whether its line scrolls and how far it has moved.
+// The line moves at `speed` points a second from the moment this model was
+// made (a new ticker text makes a new Marquee, so it starts over), a pixel a
+// step on the face's shared beat, and only while the strip is on screen.
+class MarqueeModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // The strip whose visibility decides whether frames are asked for.
+    Q_PROPERTY(QQuickItem *strip READ strip WRITE setStrip NOTIFY stripChanged)
+    Q_PROPERTY(bool forceScroll MEMBER m_forceScroll WRITE setForceScroll NOTIFY inputsChanged)
+    Q_PROPERTY(qreal speed MEMBER m_speed WRITE setSpeed NOTIFY inputsChanged)
+    Q_PROPERTY(qreal gap MEMBER m_gap WRITE setGap NOTIFY inputsChanged)
+    Q_PROPERTY(qreal textWidth MEMBER m_textWidth WRITE setTextWidth NOTIFY inputsChanged)
+    Q_PROPERTY(
+        qreal containerWidth MEMBER m_containerWidth WRITE setContainerWidth NOTIFY inputsChanged)
+
+    Q_PROPERTY(bool scrolls READ scrolls NOTIFY scrollsChanged)
+    Q_PROPERTY(qreal offset READ offset NOTIFY offsetChanged)
+    Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
+
+public:
+    explicit MarqueeModel(QObject *parent = nullptr);
+
+    QQuickItem *strip() const;
+    void setStrip(QQuickItem *strip);
+    void setForceScroll(bool force);
+    void setSpeed(qreal speed);
+    void setGap(qreal gap);
+    void setTextWidth(qreal width);
+    void setContainerWidth(qreal width);
+
+    bool scrolls() const { return m_scrolls; }
+    qreal offset() const { return m_offset; }
+    bool animating() const { return m_animating; }
+
+    // Moves the line to where it stands now; called on every beat while animating.
+    void step();
+    // Milliseconds between steps at the strip's present scale on screen.
+    int frameInterval() const;
+
+Q_SIGNALS:
+    void stripChanged();
+    void inputsChanged();
+    void scrollsChanged();
+    void offsetChanged();
+    void animatingChanged();
+
+private:
+    void refresh();
+
+    OnScreen *m_onScreen = nullptr;
+
+    bool m_forceScroll = false;
+    qreal m_speed = 0;
+    qreal m_gap = 0;
+    qreal m_textWidth = 0;
+    qreal m_containerWidth = 0;
+    QDateTime m_startDate;
+
+    bool m_scrolls = false;
+    qreal m_offset = 0;
+    bool m_animating = false;
+};

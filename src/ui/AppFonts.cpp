@@ -1,0 +1,31 @@
+#include "ui/AppFonts.h"
+
+#include "platform/Diagnostics.h"
+#include "ui/TextStyles.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace AppFonts {
+
+Status install()
+{
+    Status status;
+    for (const QString &family : {interfaceFamily, arabicFamily, emojiFamily, materialIconsFamily,
+                                  materialDesignIconsFamily}) {
+        if (!QFontDatabase::hasFamily(family))
+            status.missing << family;
+    }
+    if (!status.missing.isEmpty())
+        Diagnostics::log(QStringLiteral("fonts missing: ")
+                         + status.missing.join(QStringLiteral(", ")));
+    QGuiApplication::setFont(TextStyles::font(TextStyles::Style::Body));
+    return status;
+}
+
+bool hasColourEmoji()
+{
+    return QFontDatabase::hasFamily(emojiFamily);
+}
+
+} // namespace AppFonts

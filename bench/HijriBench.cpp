@@ -1,5 +1,5 @@
 // The calendar builds a month grid at every page turn and the bundle build
-// lists the coming Islamic dates; both read the day offset at every step.
+// lists the coming Islamic dates; both read the day offset.
 
 #include "local/LocalHijri.h"
 #include "platform/Preferences.h"
@@ -48,6 +48,18 @@ void sixUpcomingEvents(benchmark::State &state)
         benchmark::DoNotOptimize(LocalHijri::upcomingEvents(today, 6, labels, makkah));
 }
 BENCHMARK(sixUpcomingEvents)->Unit(benchmark::kMicrosecond);
+
+// The first build of each day, which places the candidates afresh.
+void sixUpcomingEventsOnANewDay(benchmark::State &state)
+{
+    const QMap<QString, QString> labels;
+    qint64 day = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            LocalHijri::upcomingEvents(today.addDays(day++ % 3000), 6, labels, makkah));
+    }
+}
+BENCHMARK(sixUpcomingEventsOnANewDay)->Unit(benchmark::kMicrosecond);
 
 void civilDate(benchmark::State &state)
 {

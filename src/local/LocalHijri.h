@@ -16,7 +16,8 @@
 // UTC day; the date shown to the user is the civil one moved by the day
 // offset that the Hijri authority confirmed with our server, for the month in
 // progress and every later month. Months that are fully past keep their civil
-// dates. Every call reads the offset afresh; nothing here keeps state, so any
+// dates. Every call reads the offset afresh. The only thing kept between calls
+// is the day's list of event dates, under everything that decides it; any
 // thread may call.
 namespace LocalHijri {
 

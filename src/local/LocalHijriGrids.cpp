@@ -92,8 +92,11 @@ QList<MonthCell> gregorianMonthCells(int year, int month, const std::optional<Lo
     const int length = zone.date(*start).daysInMonth();
 
     const QDate todayDate = zone.date(startOfLocalDay(today, location));
+    // The shown date of each day, as displayYMD gives it, with one look at
+    // the calendar per Hijri month the page touches.
+    ShownDates shown(today, dayOffset());
     return cellsFrom(*start, length, zone, todayDate,
-                     [&](int, const QDateTime &date) { return displayYMD(date, location, today); });
+                     [&](int, const QDateTime &date) { return shown.of(date); });
 }
 
 } // namespace LocalHijri

@@ -204,9 +204,16 @@ YMD ShownDates::of(const QDateTime &date)
     return shifted ? m_shifted.of(*shifted) : civil;
 }
 
-YMD displayYMD(const QDateTime &date, const std::optional<Location> &, const QDateTime &today)
+YMD displayYMD(const QDateTime &date, const std::optional<Location> &location,
+               const QDateTime &today)
 {
-    return ShownDates(today, dayOffset()).of(date);
+    return displayYMD(date, location, today, dayOffset());
+}
+
+YMD displayYMD(const QDateTime &date, const std::optional<Location> &, const QDateTime &today,
+               qint64 dayOffset)
+{
+    return ShownDates(today, dayOffset).of(date);
 }
 
 QString monthName(int month, const QMap<QString, QString> &labels)

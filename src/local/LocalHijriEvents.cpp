@@ -34,10 +34,10 @@ struct DatedRow {
 // Every candidate of three Hijri years from the shown year of `today` on,
 // in date order: the part of the list that does not depend on the labels.
 QList<DatedRow> datedRows(const QDateTime &today, const QDate &todayDate,
-                          const std::optional<Location> &location)
+                          const std::optional<Location> &location, qint64 offset)
 {
     const FixedZone zone = placeZone(location);
-    const int firstYear = displayYMD(today, location, today).year;
+    const int firstYear = displayYMD(today, location, today, offset).year;
 
     QList<DatedRow> rows;
     for (int year = firstYear; year <= firstYear + 2; ++year) {
@@ -45,7 +45,7 @@ QList<DatedRow> datedRows(const QDateTime &today, const QDate &todayDate,
         std::optional<std::pair<int, std::optional<QDateTime>>> placed;
         for (const AnnualDate &row : annual) {
             if (!placed || placed->first != row.month)
-                placed.emplace(row.month, monthStart(year, row.month, location, today));
+                placed.emplace(row.month, monthStart(year, row.month, location, today, offset));
             const auto &start = placed->second;
             if (!start)
                 continue;
@@ -82,19 +82,21 @@ struct KeptRows {
 QList<DatedRow> daysRows(const QDateTime &today, const QDate &todayDate,
                          const std::optional<Location> &location)
 {
+    // One reading of the offset for the whole list and the key it is kept under.
+    const qint64 offset = dayOffset();
     if (!location)
-        return datedRows(today, todayDate, location);
+        return datedRows(today, todayDate, location, offset);
     static QMutex mutex;
     static std::optional<KeptRows> keptFor;
     static QList<DatedRow> kept;
     const KeptRows key{utcGregorian.date(today), todayDate, location->timeZone().secondsFromUtc(),
-                       dayOffset()};
+                       offset};
     {
         const QMutexLocker lock(&mutex);
         if (keptFor == key)
             return kept;
     }
-    QList<DatedRow> rows = datedRows(today, todayDate, location);
+    QList<DatedRow> rows = datedRows(today, todayDate, location, offset);
     const QMutexLocker lock(&mutex);
     keptFor = key;
     kept = rows;

@@ -372,6 +372,24 @@ TEST_F(LocalHijriGregorianCells, PageMatchesTheDayByDayConversionFrom1900To2200)
     }
 }
 
+TEST_F(LocalHijriGregorianCells, GivenOffsetStandsInForTheStoredOne)
+{
+    // A view passes the offset its opener holds; the stored one plays no part.
+    const QDateTime today = utc(2026, 3, 1);
+    for (const qint64 given : {-1, 1, 2}) {
+        setOffset(given);
+        const auto gregorian = gregorianMonthCells(2026, 3, makkah, today);
+        const auto hijri = monthCells(1447, 9, makkah, today);
+        const auto start = monthStart(1447, 10, makkah, today);
+        const YMD shown = displayYMD(utc(2026, 3, 19, 12), makkah, today);
+        setOffset(5);
+        EXPECT_EQ(gregorianMonthCells(2026, 3, makkah, today, given), gregorian) << given;
+        EXPECT_EQ(monthCells(1447, 9, makkah, today, given), hijri) << given;
+        EXPECT_EQ(monthStart(1447, 10, makkah, today, given), start) << given;
+        EXPECT_EQ(displayYMD(utc(2026, 3, 19, 12), makkah, today, given), shown) << given;
+    }
+}
+
 using LocalHijriToday = HijriTest;
 
 TEST_F(LocalHijriToday, ExactlyOneCellIsTodayWhenTodayIsInTheShownMonth)

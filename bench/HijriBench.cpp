@@ -1,8 +1,10 @@
 // The calendar builds a month grid at every page turn and the bundle build
-// lists the coming Islamic dates; both read the day offset at every step.
+// lists the coming Islamic dates; both read the day offset. The calendar
+// sheet's page adds the texts and colours of every day.
 
 #include "local/LocalHijri.h"
 #include "platform/Preferences.h"
+#include "tools/IslamicCalendar.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -48,6 +50,64 @@ void sixUpcomingEvents(benchmark::State &state)
         benchmark::DoNotOptimize(LocalHijri::upcomingEvents(today, 6, labels, makkah));
 }
 BENCHMARK(sixUpcomingEvents)->Unit(benchmark::kMicrosecond);
+
+// The first build of each day, which places the candidates afresh.
+void sixUpcomingEventsOnANewDay(benchmark::State &state)
+{
+    const QMap<QString, QString> labels;
+    qint64 day = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            LocalHijri::upcomingEvents(today.addDays(day++ % 3000), 6, labels, makkah));
+    }
+}
+BENCHMARK(sixUpcomingEventsOnANewDay)->Unit(benchmark::kMicrosecond);
+
+// A month page of the calendar sheet as the view reads it: the grid's places
+// with their texts and colours, the titles and the day card.
+void readPage(const IslamicCalendar &calendar)
+{
+    benchmark::DoNotOptimize(calendar.positions());
+    benchmark::DoNotOptimize(calendar.titleText());
+    benchmark::DoNotOptimize(calendar.subtitleText());
+    benchmark::DoNotOptimize(calendar.weekdaySymbols());
+    benchmark::DoNotOptimize(calendar.detailHijriText());
+    benchmark::DoNotOptimize(calendar.detailGregorianText());
+}
+
+// A page turn in each calendar: the Gregorian month, then the Hijri one.
+void calendarMonthPageOfEachGrid(benchmark::State &state)
+{
+    IslamicCalendar calendar;
+    calendar.setPlace(makkah);
+    calendar.setDayOffset(1);
+    calendar.setNow(today);
+    calendar.open();
+    for (auto _ : state) {
+        for (const bool hijri : {false, true}) {
+            calendar.setUseHijriGrid(hijri);
+            readPage(calendar);
+        }
+    }
+}
+BENCHMARK(calendarMonthPageOfEachGrid)->Unit(benchmark::kMicrosecond);
+
+// The same from a new sheet, whose date formatters are made on first use.
+void calendarOpenedWithEachGrid(benchmark::State &state)
+{
+    for (auto _ : state) {
+        IslamicCalendar calendar;
+        calendar.setPlace(makkah);
+        calendar.setDayOffset(1);
+        calendar.setNow(today);
+        calendar.open();
+        for (const bool hijri : {false, true}) {
+            calendar.setUseHijriGrid(hijri);
+            readPage(calendar);
+        }
+    }
+}
+BENCHMARK(calendarOpenedWithEachGrid)->Unit(benchmark::kMicrosecond);
 
 void civilDate(benchmark::State &state)
 {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -98,7 +99,7 @@ std::optional<QDateTime> civilInstant(int year, int month, int day)
     return instant;
 }
 
-YMD civilYMD(const QDateTime &date)
+YMD icuCivilYMD(const QDateTime &date)
 {
     YMD ymd;
     icu::Calendar *calendar = civilCalendar();
@@ -120,6 +121,61 @@ YMD civilYMD(const QDateTime &date)
     return ymd;
 }
 
+std::optional<CivilMonth> civilMonth(int year, int month)
+{
+    const auto [nextYear, nextMonth] = followingMonth(year, month);
+    const auto first = civilInstant(year, month, 1);
+    const auto next = civilInstant(nextYear, nextMonth, 1);
+    if (!first || !next || *next <= *first)
+        return std::nullopt;
+    return CivilMonth{year, month, utcGregorian.date(*first), utcGregorian.date(*next)};
+}
+
+std::optional<CivilMonth> civilMonthContaining(const QDate &utcDay)
+{
+    if (!(fastCivilFirstDay <= utcDay && utcDay < fastCivilEndDay))
+        return std::nullopt;
+    // Mean lunations since 1 Muharram 1 (16 July 622, Julian) land on the
+    // month or one beside it; a few steps settle it.
+    constexpr qint64 eraEpochJulianDay = 1'948'440;
+    constexpr double meanMonthDays = 29.530588853;
+    const int elapsed = int(double(utcDay.toJulianDay() - eraEpochJulianDay) / meanMonthDays);
+    int year = elapsed / 12 + 1;
+    int month = elapsed % 12 + 1;
+    for (int step = 0; step < 4; ++step) {
+        const auto candidate = civilMonth(year, month);
+        if (!candidate)
+            return std::nullopt;
+        if (candidate->contains(utcDay))
+            return candidate;
+        if (utcDay < candidate->first) {
+            year = month > 1 ? year : year - 1;
+            month = month > 1 ? month - 1 : 12;
+        } else {
+            std::tie(year, month) = followingMonth(year, month);
+        }
+    }
+    return std::nullopt;
+}
+
+YMD civilYMD(const QDateTime &date)
+{
+    const QDate day = utcGregorian.date(date);
+    if (const auto month = civilMonthContaining(day))
+        return month->ymd(day);
+    return icuCivilYMD(date);
+}
+
+YMD CivilDays::of(const QDateTime &date)
+{
+    const QDate day = utcGregorian.date(date);
+    if (!m_month || !m_month->contains(day))
+        m_month = civilMonthContaining(day);
+    if (m_month)
+        return m_month->ymd(day);
+    return icuCivilYMD(date);
+}
+
 bool isFullyPast(int year, int month, const QDateTime &today)
 {
     const auto [nextYear, nextMonth] = followingMonth(year, month);
@@ -127,16 +183,37 @@ bool isFullyPast(int year, int month, const QDateTime &today)
     return !next || *next <= today;
 }
 
-YMD displayYMD(const QDateTime &date, const std::optional<Location> &, const QDateTime &today)
+ShownDates::ShownDates(const QDateTime &today, qint64 offset)
+    : m_today(today)
+    , m_offset(offset)
+{}
+
+bool ShownDates::isFullyPast(int year, int month)
 {
-    const YMD civil = civilYMD(date);
-    if (isFullyPast(civil.year, civil.month, today))
+    if (!m_tested || m_tested->year != year || m_tested->month != month)
+        m_tested = TestedMonth{year, month, LocalHijri::isFullyPast(year, month, m_today)};
+    return m_tested->past;
+}
+
+YMD ShownDates::of(const QDateTime &date)
+{
+    const YMD civil = m_civil.of(date);
+    if (m_offset == 0 || isFullyPast(civil.year, civil.month))
         return civil;
-    const qint64 offset = dayOffset();
-    if (offset == 0)
-        return civil;
-    const auto shifted = utcGregorian.addDays(date, offset);
-    return shifted ? civilYMD(*shifted) : civil;
+    const auto shifted = utcGregorian.addDays(date, m_offset);
+    return shifted ? m_shifted.of(*shifted) : civil;
+}
+
+YMD displayYMD(const QDateTime &date, const std::optional<Location> &location,
+               const QDateTime &today)
+{
+    return displayYMD(date, location, today, dayOffset());
+}
+
+YMD displayYMD(const QDateTime &date, const std::optional<Location> &, const QDateTime &today,
+               qint64 dayOffset)
+{
+    return ShownDates(today, dayOffset).of(date);
 }
 
 QString monthName(int month, const QMap<QString, QString> &labels)

@@ -16,7 +16,8 @@
 // UTC day; the date shown to the user is the civil one moved by the day
 // offset that the Hijri authority confirmed with our server, for the month in
 // progress and every later month. Months that are fully past keep their civil
-// dates. Every call reads the offset afresh; nothing here keeps state, so any
+// dates. Every call reads the offset afresh. The only thing kept between calls
+// is the day's list of event dates, under everything that decides it; any
 // thread may call.
 namespace LocalHijri {
 
@@ -91,6 +92,11 @@ YMD civilYMD(const QDateTime &date);
 // `location` plays no part; it is taken so every caller passes the same things.
 YMD displayYMD(const QDateTime &date, const std::optional<Location> &location,
                const QDateTime &today);
+// The same with the day offset given rather than read from the preferences,
+// for a view that shows the offset its opener holds; monthStart and the grids
+// below take it the same way.
+YMD displayYMD(const QDateTime &date, const std::optional<Location> &location,
+               const QDateTime &today, qint64 dayOffset);
 
 QString monthName(int month, const QMap<QString, QString> &labels);
 QString shortMonthName(int month, const QMap<QString, QString> &labels);
@@ -102,12 +108,18 @@ bool canGoTo(int year, int month);
 // month begins.
 std::optional<QDateTime> monthStart(int year, int month, const std::optional<Location> &location,
                                     const QDateTime &today);
+std::optional<QDateTime> monthStart(int year, int month, const std::optional<Location> &location,
+                                    const QDateTime &today, qint64 dayOffset);
 // The shown Hijri month's days, 29 or 30 of them, in order.
 QList<MonthCell> monthCells(int year, int month, const std::optional<Location> &location,
                             const QDateTime &today);
+QList<MonthCell> monthCells(int year, int month, const std::optional<Location> &location,
+                            const QDateTime &today, qint64 dayOffset);
 // Every day of a Gregorian month in the place's zone with its shown Hijri date.
 QList<MonthCell> gregorianMonthCells(int year, int month, const std::optional<Location> &location,
                                      const QDateTime &today);
+QList<MonthCell> gregorianMonthCells(int year, int month, const std::optional<Location> &location,
+                                     const QDateTime &today, qint64 dayOffset);
 
 // The next `count` yearly Islamic dates from `today` on, nearest first.
 QList<Event> upcomingEvents(const QDateTime &today, int count, const QMap<QString, QString> &labels,

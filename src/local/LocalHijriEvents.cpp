@@ -2,7 +2,10 @@
 #include "platform/Clock.h"
 #include "platform/Diagnostics.h"
 
+#include <QMutex>
+
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +24,85 @@ QDate displayDate(const QDateTime &instant, const std::optional<Location> &locat
     return instant.toLocalTime().date();
 }
 
+// One yearly date placed on the calendar, before it is named.
+struct DatedRow {
+    const AnnualDate *row;
+    QString gregorian;
+    qint64 inDays;
+};
+
+// Every candidate of three Hijri years from the shown year of `today` on,
+// in date order: the part of the list that does not depend on the labels.
+QList<DatedRow> datedRows(const QDateTime &today, const QDate &todayDate,
+                          const std::optional<Location> &location, qint64 offset)
+{
+    const FixedZone zone = placeZone(location);
+    const int firstYear = displayYMD(today, location, today, offset).year;
+
+    QList<DatedRow> rows;
+    for (int year = firstYear; year <= firstYear + 2; ++year) {
+        // Rows of one month follow each other: place the month once.
+        std::optional<std::pair<int, std::optional<QDateTime>>> placed;
+        for (const AnnualDate &row : annual) {
+            if (!placed || placed->first != row.month)
+                placed.emplace(row.month, monthStart(year, row.month, location, today, offset));
+            const auto &start = placed->second;
+            if (!start)
+                continue;
+            const auto date = zone.addDays(*start, row.day - 1);
+            if (!date)
+                continue;
+            const QDate eventDate = displayDate(*date, location);
+            if (!eventDate.isValid() || eventDate < todayDate)
+                continue;
+            rows.append({&row,
+                         QString::asprintf("%04d-%02d-%02d", eventDate.year(), eventDate.month(),
+                                           eventDate.day()),
+                         todayDate.daysTo(eventDate)});
+        }
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const DatedRow &a, const DatedRow &b) {
+        return a.gregorian < b.gregorian;
+    });
+    return rows;
+}
+
+// The rows change only with the civil day, the place's day, the place's zone
+// and the day offset, so the builds of one day share them. Without a place
+// the device's zone, which may change at any moment, decides: no keeping.
+struct KeptRows {
+    QDate civilToday;
+    QDate placeToday;
+    qint32 zoneSeconds;
+    qint64 offset;
+
+    friend bool operator==(const KeptRows &, const KeptRows &) = default;
+};
+
+QList<DatedRow> daysRows(const QDateTime &today, const QDate &todayDate,
+                         const std::optional<Location> &location)
+{
+    // One reading of the offset for the whole list and the key it is kept under.
+    const qint64 offset = dayOffset();
+    if (!location)
+        return datedRows(today, todayDate, location, offset);
+    static QMutex mutex;
+    static std::optional<KeptRows> keptFor;
+    static QList<DatedRow> kept;
+    const KeptRows key{utcGregorian.date(today), todayDate, location->timeZone().secondsFromUtc(),
+                       offset};
+    {
+        const QMutexLocker lock(&mutex);
+        if (keptFor == key)
+            return kept;
+    }
+    QList<DatedRow> rows = datedRows(today, todayDate, location, offset);
+    const QMutexLocker lock(&mutex);
+    keptFor = key;
+    kept = rows;
+    return rows;
+}
+
 } // namespace
 
 QList<Event> upcomingEvents(const QDateTime &today, int count, const QMap<QString, QString> &labels,
@@ -31,37 +113,23 @@ QList<Event> upcomingEvents(const QDateTime &today, int count, const QMap<QStrin
     const QDate todayDate = displayDate(today, location);
     if (!todayDate.isValid())
         return {};
-    const FixedZone zone = placeZone(location);
-    const int firstYear = displayYMD(today, location, today).year;
 
+    const QList<DatedRow> rows = daysRows(today, todayDate, location);
     QList<Event> events;
-    for (int year = firstYear; year <= firstYear + 2; ++year) {
-        for (const AnnualDate &row : annual) {
-            const auto start = monthStart(year, row.month, location, today);
-            if (!start)
-                continue;
-            const auto date = zone.addDays(*start, row.day - 1);
-            if (!date)
-                continue;
-            const QDate eventDate = displayDate(*date, location);
-            if (!eventDate.isValid() || eventDate < todayDate)
-                continue;
-            const QString key(row.key);
-            Event event;
-            event.key = key;
-            event.name = !labels.isEmpty() && labels.contains(key) ? labels.value(key) : key;
-            event.gregorian = QString::asprintf("%04d-%02d-%02d", eventDate.year(),
-                                                eventDate.month(), eventDate.day());
-            event.inDays = todayDate.daysTo(eventDate);
-            event.hijriDay = row.day;
-            event.hijriMonthName = monthName(row.month, labels);
-            events.append(event);
-        }
+    events.reserve(std::min<qsizetype>(count, rows.size()));
+    for (const DatedRow &dated : rows) {
+        if (events.size() == count)
+            break;
+        const QString key(dated.row->key);
+        Event event;
+        event.key = key;
+        event.name = !labels.isEmpty() && labels.contains(key) ? labels.value(key) : key;
+        event.gregorian = dated.gregorian;
+        event.inDays = dated.inDays;
+        event.hijriDay = dated.row->day;
+        event.hijriMonthName = monthName(dated.row->month, labels);
+        events.append(event);
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event &a, const Event &b) { return a.gregorian < b.gregorian; });
-    if (events.size() > count)
-        events.resize(count);
     return events;
 }
 

@@ -41,6 +41,12 @@ QString MonthCell::id() const
 std::optional<QDateTime> monthStart(int year, int month, const std::optional<Location> &location,
                                     const QDateTime &today)
 {
+    return monthStart(year, month, location, today, dayOffset());
+}
+
+std::optional<QDateTime> monthStart(int year, int month, const std::optional<Location> &location,
+                                    const QDateTime &today, qint64 dayOffset)
+{
     const auto civilFirst = civilInstant(year, month, 1);
     if (!civilFirst)
         return std::nullopt;
@@ -48,14 +54,11 @@ std::optional<QDateTime> monthStart(int year, int month, const std::optional<Loc
     const auto start = zone.startOfDay(*civilFirst);
     if (!start)
         return std::nullopt;
-    if (isFullyPast(year, month, today))
-        return start;
-    const qint64 offset = dayOffset();
-    if (offset == 0)
+    if (dayOffset == 0 || isFullyPast(year, month, today))
         return start;
     // A positive offset means the authority's month began that many days
     // before the civil first.
-    const auto moved = zone.addDays(*start, -offset);
+    const auto moved = zone.addDays(*start, -dayOffset);
     if (!moved)
         return std::nullopt;
     return zone.startOfDay(*moved);
@@ -64,11 +67,17 @@ std::optional<QDateTime> monthStart(int year, int month, const std::optional<Loc
 QList<MonthCell> monthCells(int year, int month, const std::optional<Location> &location,
                             const QDateTime &today)
 {
+    return monthCells(year, month, location, today, dayOffset());
+}
+
+QList<MonthCell> monthCells(int year, int month, const std::optional<Location> &location,
+                            const QDateTime &today, qint64 dayOffset)
+{
     const auto [nextYear, nextMonth] = followingMonth(year, month);
-    const auto start = monthStart(year, month, location, today);
+    const auto start = monthStart(year, month, location, today, dayOffset);
     if (!start)
         return {};
-    const auto next = monthStart(nextYear, nextMonth, location, today);
+    const auto next = monthStart(nextYear, nextMonth, location, today, dayOffset);
     // A shift at one end only can stretch or squeeze the distance to the next
     // start; a Hijri month still has 29 or 30 days.
     const int length
@@ -85,6 +94,12 @@ QList<MonthCell> monthCells(int year, int month, const std::optional<Location> &
 QList<MonthCell> gregorianMonthCells(int year, int month, const std::optional<Location> &location,
                                      const QDateTime &today)
 {
+    return gregorianMonthCells(year, month, location, today, dayOffset());
+}
+
+QList<MonthCell> gregorianMonthCells(int year, int month, const std::optional<Location> &location,
+                                     const QDateTime &today, qint64 dayOffset)
+{
     const FixedZone zone = placeZone(location);
     const auto start = zone.startOfDate(QDate(year, month, 1));
     if (!start)
@@ -92,8 +107,11 @@ QList<MonthCell> gregorianMonthCells(int year, int month, const std::optional<Lo
     const int length = zone.date(*start).daysInMonth();
 
     const QDate todayDate = zone.date(startOfLocalDay(today, location));
+    // The shown date of each day, as displayYMD gives it, with one look at
+    // the calendar per Hijri month the page touches.
+    ShownDates shown(today, dayOffset);
     return cellsFrom(*start, length, zone, todayDate,
-                     [&](int, const QDateTime &date) { return displayYMD(date, location, today); });
+                     [&](int, const QDateTime &date) { return shown.of(date); });
 }
 
 } // namespace LocalHijri

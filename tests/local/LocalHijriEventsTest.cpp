@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+
 #include <ctime>
 
 using namespace LocalHijri;
@@ -170,6 +172,66 @@ TEST_F(LocalHijriEvents, CountOfZeroOrLessGivesNothing)
     EXPECT_TRUE(upcomingEvents(utc(2026, 3, 1), 0, LocalLabels::en(), makkah).isEmpty());
     EXPECT_TRUE(upcomingEvents(utc(2026, 3, 1), -4, LocalLabels::en(), makkah).isEmpty());
     EXPECT_TRUE(upcomingEvents(QDateTime(), 6, LocalLabels::en(), makkah).isEmpty());
+}
+
+TEST_F(LocalHijriEvents, EachEventFallsOnItsDayOfTheHijriMonthPage)
+{
+    // Day after day, as the clock rebuilds, every listed event must sit on its
+    // own day of the month page the calendar shows, whatever the offset.
+    const Location newYork{40.71284, -74.00597, -5};
+    for (const qint64 offset : {0, 1, -1}) {
+        setOffset(offset);
+        for (const Location &place : {makkah, newYork}) {
+            const FixedZone zone = place.timeZone();
+            for (QDateTime today = utc(2025, 12, 1, 20); today < utc(2027, 3, 1);
+                 today = today.addSecs(5 * 86'400 + 7 * 3600)) {
+                const QDate todayDate = zone.date(today);
+                const int firstYear = displayYMD(today, place, today).year;
+                for (const Event &event : upcomingEvents(today, 100, LocalLabels::en(), place)) {
+                    const auto row = std::find_if(annual.cbegin(), annual.cend(),
+                                                  [&](auto &r) { return r.key == event.key; });
+                    ASSERT_NE(row, annual.cend()) << event.key.toStdString();
+                    const QDate date = QDate::fromString(event.gregorian, Qt::ISODate);
+                    bool onPage = false;
+                    for (int year = firstYear; year <= firstYear + 2 && !onPage; ++year) {
+                        const QList<MonthCell> page = monthCells(year, row->month, place, today);
+                        onPage = page.size() >= row->day
+                                 && zone.date(page[row->day - 1].gregorian) == date;
+                    }
+                    EXPECT_TRUE(onPage)
+                        << event.key.toStdString() << " on " << event.gregorian.toStdString()
+                        << ", today " << today.toString(Qt::ISODate).toStdString();
+                    EXPECT_EQ(event.inDays, todayDate.daysTo(date));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(LocalHijriEvents, ListOfTheDayFollowsItsPlaceOffsetAndLabels)
+{
+    // The dates are kept for the builds of a day; anything that moves them
+    // must still move them.
+    const auto first = [](const QDateTime &today, const Location &place,
+                          const QMap<QString, QString> &labels = {}) {
+        const QList<Event> events = upcomingEvents(today, 1, labels, place);
+        return events.isEmpty() ? Event() : events.first();
+    };
+    // 20:00 and 21:30 UTC on 19 March are on either side of Makkah's midnight.
+    EXPECT_EQ(first(utc(2026, 3, 19, 20), makkah).inDays, 1);
+    EXPECT_EQ(first(utc(2026, 3, 19, 21, 30), makkah).inDays, 0);
+    EXPECT_EQ(first(utc(2026, 3, 19, 21, 30), makkah).gregorian, u"2026-03-20"_s);
+    EXPECT_EQ(first(utc(2026, 3, 19, 21, 30), Location{0, 0, -5}).gregorian, u"2026-03-19"_s)
+        << "the same moment west of UTC, where the month begins a day earlier";
+
+    const QDateTime today = utc(2026, 3, 1, 9);
+    EXPECT_EQ(first(today, makkah).gregorian, u"2026-03-20"_s);
+    setOffset(1);
+    EXPECT_EQ(first(today, makkah).gregorian, u"2026-03-19"_s) << "a new offset within the day";
+    setOffset(0);
+    EXPECT_EQ(first(today, makkah).name, u"eid_al_fitr"_s);
+    EXPECT_EQ(first(today, makkah, LocalLabels::en()).name, u"Eid al-Fitr"_s);
+    EXPECT_EQ(first(today, makkah, {{u"eid_al_fitr"_s, u"عيد الفطر"_s}}).name, u"عيد الفطر"_s);
 }
 
 using LocalHijriSmoke = HijriTest;

@@ -311,6 +311,85 @@ TEST_F(LocalHijriGregorianCells, MonthThatCannotBeFormedIsEmpty)
     EXPECT_TRUE(gregorianMonthCells(1'000'000, 1, std::nullopt, utc(2026, 3, 1)).isEmpty());
 }
 
+namespace {
+
+// A page as the calendar converts it one day at a time: each day's civil date
+// from the calendar itself, moved by the offset unless its month is over.
+QList<YMD> shownOneDayAtATime(int year, int month, const std::optional<Location> &location,
+                              const QDateTime &today, qint64 offset)
+{
+    const FixedZone zone = location ? location->timeZone() : FixedZone();
+    QList<YMD> days;
+    for (int day = 1; day <= QDate(year, month, 1).daysInMonth(); ++day) {
+        const QDateTime start = *zone.startOfDate(QDate(year, month, day));
+        const YMD civil = icuCivilYMD(start);
+        const auto shifted = utcGregorian.addDays(start, offset);
+        days.append(offset == 0 || isFullyPast(civil.year, civil.month, today) || !shifted
+                        ? civil
+                        : icuCivilYMD(*shifted));
+    }
+    return days;
+}
+
+} // namespace
+
+TEST_F(LocalHijriGregorianCells, PageMatchesTheDayByDayConversionFrom1900To2200)
+{
+    // Offsets the authority stores, one that lands beyond the years converted
+    // from month firsts, and one too large to move a date at all.
+    const qint64 offsets[] = {0, 1, -1, 2, -2, 40'000, qint64(1) << 40};
+    const std::optional<Location> places[]
+        = {std::nullopt, makkah, newYork, kiritimatiAndAHalf, Location{-14.3, -170.7, -11}};
+    constexpr auto offsetCount = qsizetype(std::size(offsets));
+    for (qsizetype o = 0; o < offsetCount; ++o) {
+        setOffset(offsets[o]);
+        int mismatches = 0;
+        for (int year = 1900, page = 0; year <= 2200; ++year) {
+            for (int month = 1; month <= 12; ++month, ++page) {
+                if (page % offsetCount != o)
+                    continue;
+                // Today inside the page, so it holds both past and coming months.
+                const QDateTime today(QDate(year, month, page % 28 + 1), QTime(13, 0), Qt::UTC);
+                const auto &place = places[page % std::size(places)];
+                const QList<YMD> expected
+                    = shownOneDayAtATime(year, month, place, today, offsets[o]);
+                const QList<MonthCell> cells = gregorianMonthCells(year, month, place, today);
+                QList<YMD> shown;
+                for (const MonthCell &cell : cells)
+                    shown.append({cell.hijriYear, cell.hijriMonth, cell.hijriDay});
+                if (shown != expected && ++mismatches <= 3) {
+                    qsizetype at = 0;
+                    while (at < shown.size() && at < expected.size() && shown[at] == expected[at])
+                        ++at;
+                    ADD_FAILURE() << year << '-' << month << " with offset " << offsets[o]
+                                  << ", day " << at + 1 << ": "
+                                  << ::testing::PrintToString(shown.value(at)) << ", expected "
+                                  << ::testing::PrintToString(expected.value(at));
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "offset " << offsets[o];
+    }
+}
+
+TEST_F(LocalHijriGregorianCells, GivenOffsetStandsInForTheStoredOne)
+{
+    // A view passes the offset its opener holds; the stored one plays no part.
+    const QDateTime today = utc(2026, 3, 1);
+    for (const qint64 given : {-1, 1, 2}) {
+        setOffset(given);
+        const auto gregorian = gregorianMonthCells(2026, 3, makkah, today);
+        const auto hijri = monthCells(1447, 9, makkah, today);
+        const auto start = monthStart(1447, 10, makkah, today);
+        const YMD shown = displayYMD(utc(2026, 3, 19, 12), makkah, today);
+        setOffset(5);
+        EXPECT_EQ(gregorianMonthCells(2026, 3, makkah, today, given), gregorian) << given;
+        EXPECT_EQ(monthCells(1447, 9, makkah, today, given), hijri) << given;
+        EXPECT_EQ(monthStart(1447, 10, makkah, today, given), start) << given;
+        EXPECT_EQ(displayYMD(utc(2026, 3, 19, 12), makkah, today, given), shown) << given;
+    }
+}
+
 using LocalHijriToday = HijriTest;
 
 TEST_F(LocalHijriToday, ExactlyOneCellIsTodayWhenTodayIsInTheShownMonth)

@@ -68,6 +68,43 @@ TEST_F(LocalHijriCivil, UnplaceableInstantReadsAsFirstOfMuharramYearOne)
         (YMD{1, 1, 1}));
 }
 
+TEST_F(LocalHijriCivil, MonthFirstsGiveTheCalendarsOwnDateOnEveryDayOfTheFastYears)
+{
+    // Every day of the years converted from month firsts, and a few weeks on
+    // either side where the calendar converts alone, at an hour that is not
+    // midnight: one date off anywhere would move a whole page of the grid.
+    int mismatches = 0;
+    CivilDays walk;
+    for (QDate day = fastCivilFirstDay.addDays(-40); day < fastCivilEndDay.addDays(40);
+         day = day.addDays(1)) {
+        const QDateTime instant(day, QTime(17, 45), Qt::UTC);
+        const YMD expected = icuCivilYMD(instant);
+        const YMD converted = civilYMD(instant);
+        const YMD walked = walk.of(instant);
+        if ((converted != expected || walked != expected) && ++mismatches <= 5) {
+            ADD_FAILURE() << day.toString(Qt::ISODate).toStdString() << ": calendar "
+                          << ::testing::PrintToString(expected) << ", from month firsts "
+                          << ::testing::PrintToString(converted) << ", walked "
+                          << ::testing::PrintToString(walked);
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(LocalHijriCivil, WalkingInAnyOrderGivesEachDaysOwnDate)
+{
+    // Backwards, by leaps, and in and out of the years the month firsts cover.
+    const QDateTime days[] = {
+        utc(2026, 6, 16), utc(2026, 6, 15, 23, 59), utc(2026, 2, 18),  utc(2026, 2, 17),
+        utc(1880, 1, 1),  utc(1879, 12, 31),        utc(2219, 12, 31), utc(2220, 1, 1),
+        utc(2600, 5, 5),  utc(2026, 6, 16),         utc(1983, 2, 27),  QDateTime(),
+        utc(1983, 2, 28),
+    };
+    CivilDays walk;
+    for (const QDateTime &day : days)
+        EXPECT_EQ(walk.of(day), icuCivilYMD(day)) << day.toString(Qt::ISODate).toStdString();
+}
+
 using LocalHijriDisplay = HijriTest;
 
 TEST_F(LocalHijriDisplay, WithoutOffsetShowsTheCivilDateForEveryDateAndToday)

@@ -370,8 +370,7 @@ TEST(AnalogClockView, LogoComesFromAFileOrTheNetwork)
 
     // A new address replaces one still loading; the old answer is dropped.
     server.onGet(QStringLiteral("/slow.png"),
-                 FakeHttpServer::Answer::bytes(pngBytes(redSquarePng()), "image/png")
-                     .after(FakeHttpServer::maxDelay));
+                 FakeHttpServer::Answer::bytes(pngBytes(redSquarePng()), "image/png").never());
     view.setLogoUrl(server.baseUrl().resolved(QUrl(QStringLiteral("/slow.png"))));
     view.setLogoUrl({});
     EXPECT_EQ(view.logo().kind, Kind::Emblem);

@@ -45,7 +45,8 @@ protected:
     TempHome home;
     VirtualClock clock;
     FakeUrlOpener opener;
-    AppSettings settings{AppSettings::HostInfo{.preferredLanguages = {u"en-US"_s}}};
+    AppSettings settings{AppSettings::HostInfo{.preferredLanguages = {u"en-US"_s}},
+                         AppSettings::KeychainIdentity{}};
 };
 
 } // namespace

@@ -115,6 +115,15 @@ TEST_F(ClockTickTest, TheDevicesOwnZoneNeverMovesThePrayerMinute)
         fresh.tick();
         EXPECT_EQ(adhansPlayed() - before, 1) << zone;
     }
+
+    // Only an offset no zone can have falls back to the device's zone.
+    const DeviceZone kolkata{QByteArray("Asia/Kolkata")};
+    ClockViewModel fresh;
+    fresh.setBundle(BundleRef(bundleAt(30, u"2026-03-13"_s, onlyDhuhr(u"12:30"_s))));
+    clock.set(QDateTime(QDate(2026, 3, 13), QTime(7, 0, 10), Qt::UTC));
+    const qsizetype before = adhansPlayed();
+    fresh.tick();
+    EXPECT_EQ(adhansPlayed() - before, 1) << "12:30 in Kolkata";
 }
 
 TEST_F(ClockTickTest, ModeOffSilencesTheLoopButNotAForcedAdhan)

@@ -131,12 +131,3 @@ void loadStoredPairBesideTheInterface(benchmark::State &state)
 BENCHMARK(loadStoredPairBesideTheInterface)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

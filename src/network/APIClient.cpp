@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,9 @@ constexpr auto logoGetTimeout = 12s;
 
 // A picture this small is a placeholder or an error, not a logo.
 constexpr qint64 minimumLogoBytes = 200;
+
+// Closed until the settings say the terms were accepted.
+std::atomic<bool> termsAcceptedFlag = false;
 
 std::optional<qint64> decimal(const std::optional<QString> &text)
 {
@@ -54,8 +58,20 @@ const APIClient &APIClient::shared()
     return client;
 }
 
+void APIClient::setTermsAccepted(bool accepted)
+{
+    termsAcceptedFlag.store(accepted);
+}
+
+bool APIClient::termsAccepted()
+{
+    return termsAcceptedFlag.load();
+}
+
 QUrl APIClient::serverUrl(const QString &path)
 {
+    if (!termsAccepted())
+        return {};
     const QUrl given(path, QUrl::StrictMode);
     if (given.isValid() && !given.isRelative() && !given.host().isEmpty())
         return given;

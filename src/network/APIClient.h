@@ -3,19 +3,30 @@
 #include "model/BundleModels.h"
 #include "model/SideRecords.h"
 
+#include <QJsonObject>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
 
-// The client of the maker's server. It keeps no state: every operation gives
-// its result or nothing, never an error, and several may run at once. Without
-// a configured server every request fails at once and the fall-backs follow.
+// The client of the maker's server. It keeps no state but the user's word on
+// the privacy terms: every operation gives its result or nothing, never an
+// error, and several may run at once. Without a configured server, or before
+// the terms are accepted, every request fails at once and the fall-backs follow.
 class APIClient
 {
 public:
     static const APIClient &shared();
+
+    // The one gate in front of the maker's server. Until the user accepts the
+    // privacy terms no request goes there (check-in, saved address, theme,
+    // branding, logos, blessings, Hijri offset, "no Street View" picture):
+    // every address on it is empty, so each request ends at once in its
+    // fall-back. Closed at start; the settings open it once the terms are
+    // accepted. Any thread may read it.
+    static void setTermsAccepted(bool accepted);
+    static bool termsAccepted();
 
     // "/v1/theme", else the theme of a sample bundle.
     static QCoro::Task<std::optional<ThemeConfig>> fetchTheme();
@@ -23,8 +34,9 @@ public:
     // logo, else a branding built from whichever of the ten logo slots answer.
     static QCoro::Task<std::optional<Branding>> fetchBranding();
 
-    // A path ("/v1/…") on the maker's server, empty when there is none; an
-    // absolute address given by the server is used as it is.
+    // A path ("/v1/…") on the maker's server, empty when there is none or the
+    // terms are not accepted; an absolute address given by the server is used
+    // as it is, behind the same gate.
     static QUrl serverUrl(const QString &path);
     // The sample bundle's address: "/v1/bundle" with its fixed query.
     static QUrl sampleBundleUrl();
@@ -43,6 +55,15 @@ public:
     // The city the presence check-in sends: nothing ("") for a text that
     // begins with a digit, which is a street line rather than a city.
     static QString presenceCheckinCity(const QString &city);
+
+    // ---- Presence check-in ----------------------------------------------
+
+    // Posts the check-in body to "/v1/checkin" (5 s time-out); whether the
+    // server accepted it. The body is built by the clock engine.
+    static QCoro::Task<bool> presenceCheckin(QJsonObject body);
+    // A reply that says yes: a JSON object whose "ok" is the truth value
+    // true, whatever the status.
+    static bool acceptedReply(const QByteArray &body);
 
     // ---- Open-Meteo forecast -------------------------------------------
 

@@ -1,5 +1,4 @@
-// The maker's server's copy of the fixed address, and the city the presence
-// check-in may send.
+// The maker's server's copy of the fixed address, and the presence check-in.
 
 #include "network/APIClient.h"
 
@@ -8,12 +7,15 @@
 #include "network/Http.h"
 #include "network/QueryText.h"
 
+#include <QJsonDocument>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr auto clockAddressTimeout = 60s;
+constexpr auto checkinTimeout = 5s;
 
 } // namespace
 
@@ -52,4 +54,22 @@ QString APIClient::presenceCheckinCity(const QString &city)
     if (city.isEmpty() || TextScan::beginsWithDigit(city))
         return {};
     return city;
+}
+
+bool APIClient::acceptedReply(const QByteArray &body)
+{
+    const QJsonDocument reply = QJsonDocument::fromJson(body);
+    const QJsonValue ok = reply.isObject() ? reply.object().value(u"ok"_s) : QJsonValue();
+    return ok.isBool() && ok.toBool();
+}
+
+QCoro::Task<bool> APIClient::presenceCheckin(QJsonObject body)
+{
+    const QUrl url = serverUrl(u"/v1/checkin"_s);
+    if (url.isEmpty())
+        co_return false;
+    const Http::Response response
+        = co_await Http::post(url, QJsonDocument(body).toJson(QJsonDocument::Compact),
+                              QByteArrayLiteral("application/json"), checkinTimeout);
+    co_return acceptedReply(response.body);
 }

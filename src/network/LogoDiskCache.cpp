@@ -2,7 +2,6 @@
 
 #include "network/APIClient.h"
 #include "network/CachedAsset.h"
-#include "network/Endpoints.h"
 #include "network/NetworkDiscipline.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -75,10 +74,13 @@ std::optional<QString> LogoDiskCache::localURL(qint64 slot) const
 
 QUrl LogoDiskCache::slotAddress(const QString &path)
 {
+    // The server named the address, so it stays behind the server's gate.
+    if (!APIClient::termsAccepted())
+        return {};
     const QUrl given(path, QUrl::StrictMode);
     if (given.isValid() && !given.scheme().isEmpty())
         return Http::isSendable(given) ? given : QUrl();
-    return Endpoints::resolve(Endpoints::server(), path);
+    return APIClient::serverUrl(path);
 }
 
 bool LogoDiskCache::isPNG(const QByteArray &bytes)

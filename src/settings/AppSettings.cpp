@@ -2,6 +2,7 @@
 
 #include "adhan/AdhanAudioCache.h"
 #include "model/DisplayFormat.h"
+#include "network/APIClient.h"
 #include "platform/Preferences.h"
 #include "platform/UserAccount.h"
 #include "settings/AppLanguage.h"
@@ -98,6 +99,7 @@ void AppSettings::load()
     m_lastKnownLon = loadDouble(u"lastKnownLon"_s, 0);
     m_hasRegisteredWithServer = loadBool(u"hasRegisteredWithServer"_s, false);
     m_acceptedPrivacy = loadBool(u"acceptedPrivacy"_s, false);
+    APIClient::setTermsAccepted(m_acceptedPrivacy);
     m_displayName = loadText(u"displayName"_s, QString());
     m_showBlessingsSplash = loadBool(u"showBlessingsSplash"_s, true);
     m_prayerRefreshHours = loadInteger(u"prayerRefreshHours"_s, 12);
@@ -404,6 +406,9 @@ void AppSettings::setHasRegisteredWithServer(bool value)
 
 void AppSettings::setAcceptedPrivacy(bool value)
 {
+    // The server's client learns it first: whoever reacts to the change may
+    // already want to reach the server.
+    APIClient::setTermsAccepted(value);
     assign(m_acceptedPrivacy, value, u"acceptedPrivacy"_s, &AppSettings::acceptedPrivacyChanged);
 }
 

@@ -238,9 +238,7 @@ QCoro::Task<bool> AppSettings::pushSavedAddressToServer()
     // Nothing of the store is touched after the wait: it may be gone by then.
     const Http::Response response
         = co_await Http::post(url, json, QByteArrayLiteral("application/json"), uploadTimeout);
-    const QJsonDocument reply = QJsonDocument::fromJson(response.body);
-    const QJsonValue ok = reply.isObject() ? reply.object().value(u"ok"_s) : QJsonValue();
-    co_return ok.isBool() && ok.toBool();
+    co_return APIClient::acceptedReply(response.body);
 }
 
 QCoro::Task<bool> AppSettings::pullSavedAddressFromServer(bool force)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/APIClient.h"
 #include "support/FakeHttpServer.h"
 #include "support/TempHome.h"
 #include "support/VirtualClock.h"
@@ -23,7 +24,11 @@
 class DiskCacheFixture : public ::testing::Test
 {
 protected:
-    DiskCacheFixture() { server.serveAs("SERVER"); }
+    DiskCacheFixture()
+    {
+        server.serveAs("SERVER");
+        APIClient::setTermsAccepted(true);
+    }
 
     template<typename T>
     static T run(QCoro::Task<T> task)

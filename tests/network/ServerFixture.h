@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/APIClient.h"
 #include "network/Http.h"
 #include "support/FakeHttpServer.h"
 #include "support/Fixtures.h"
@@ -18,7 +19,11 @@
 class ServerFixture : public ::testing::Test
 {
 protected:
-    ServerFixture() { server.serveAs("SERVER"); }
+    ServerFixture()
+    {
+        server.serveAs("SERVER");
+        APIClient::setTermsAccepted(true);
+    }
 
     template<typename T>
     static T run(QCoro::Task<T> task)

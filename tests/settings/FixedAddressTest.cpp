@@ -131,6 +131,7 @@ protected:
         home.markCleanupDone();
         prefs().setString(u"deviceId"_s, device);
         prefs().setString(key(u"clockId"_s), u"clk-0a1b2c3d"_s);
+        prefs().setBool(key(u"acceptedPrivacy"_s), true);
     }
 
     static Preferences &prefs() { return Preferences::standard(); }

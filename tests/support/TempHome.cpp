@@ -1,5 +1,6 @@
 #include "support/TempHome.h"
 
+#include "network/APIClient.h"
 #include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
 
@@ -16,6 +17,8 @@ TempHome::TempHome()
     Preferences::resetStandard();
     m_keychainPath = FileKeychainStore::standardPath();
     KeychainStore::setShared(std::make_unique<FileKeychainStore>(m_keychainPath));
+    // A new home is a user who has not accepted the privacy terms yet.
+    APIClient::setTermsAccepted(false);
 }
 
 TempHome::~TempHome()
@@ -23,6 +26,7 @@ TempHome::~TempHome()
     m_env.restore();
     Preferences::resetStandard();
     KeychainStore::setShared(nullptr);
+    APIClient::setTermsAccepted(false);
 }
 
 QString TempHome::configHome() const

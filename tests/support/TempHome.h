@@ -14,7 +14,8 @@
 // folders point into a fresh temporary folder until the object goes away,
 // Preferences::standard() is a fresh, empty store inside it, and
 // KeychainStore::shared() keeps its items in a file inside it (never in the
-// machine's own keyring).
+// machine's own keyring). Its user has not accepted the privacy terms, so
+// nothing reaches the maker's server until a test says otherwise.
 class TempHome
 {
 public:

@@ -1,0 +1,153 @@
+// Loading the day's bundle, refreshing it, and the bundle cache.
+
+#include "app/ClockViewModel.h"
+
+#include "app/EngineNotices.h"
+#include "local/LocalBundleBuilder.h"
+#include "model/TextScan.h"
+#include "network/BlessingsCache.h"
+#include "network/HijriAuthority.h"
+#include "network/ThemeCache.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "settings/AppSettings.h"
+
+using namespace Qt::StringLiterals;
+
+void ClockViewModel::loadStarted()
+{
+    if (m_runningLoads++ == 0)
+        Q_EMIT loadingChanged();
+}
+
+void ClockViewModel::loadEnded()
+{
+    if (--m_runningLoads == 0)
+        Q_EMIT loadingChanged();
+}
+
+QCoro::Task<> ClockViewModel::load(double lat, double lon, AppSettings &settings, bool force,
+                                   std::optional<QString> cityOverride)
+{
+    m_lastLat = lat;
+    m_lastLon = lon;
+    if (loading() && !force)
+        co_return;
+
+    // Only the newest load may put its place on screen and in the stores:
+    // one that a later load overtook ends without a trace.
+    const quint64 generation = ++m_loadGeneration;
+    loadStarted();
+    setErrorText(QString());
+    m_adhanMaxSeconds = settings.adhanLength();
+    m_adhanLang = settings.adhanLang();
+    m_adhanNotifyMode = settings.notifyMode();
+
+    co_await HijriAuthority::sync(lat, lon, Clock::shared().now(), force);
+
+    // A typed street address gives the builder its town; the stored place
+    // keeps the whole text.
+    const QString manualText
+        = settings.useManualLocation() ? settings.manualCity().trimmed() : QString();
+    std::optional<QString> builderCity = cityOverride;
+    if (!manualText.isEmpty()) {
+        builderCity = TextScan::containsDigit(manualText)
+                          ? AppSettings::cityHint(manualText).value_or(manualText)
+                          : manualText;
+    }
+
+    const ClockBundle built
+        = co_await LocalBundleBuilder::build(lat, lon, settings, builderCity, std::nullopt, force);
+    if (!isCurrentLoad(generation)) {
+        loadEnded();
+        co_return;
+    }
+    publish(built);
+    setServerOnline(false);
+
+    std::optional<QString> storedCity = built.location.city;
+    if (!manualText.isEmpty())
+        storedCity = manualText;
+    else if (cityOverride)
+        storedCity = cityOverride;
+    const QString placeId = settings.manualPlaceId();
+    settings.persistResolvedLocation(storedCity, lat, lon,
+                                     placeId.isEmpty() ? std::nullopt : std::optional(placeId),
+                                     built.location.tzOffsetHours, built.location.timeZoneId);
+
+    co_await pickLogoForSessionAsync(settings, force);
+    co_await syncDialLogos(settings, true);
+    co_await syncTheme(force);
+    co_await BlessingsCache::sync(force);
+    if (!isCurrentLoad(generation)) {
+        loadEnded();
+        co_return;
+    }
+
+    cacheBundle(m_bundle.isValid() ? *m_bundle : built, settings.deviceId());
+    m_lastFullRefreshAt = Clock::shared().now();
+
+    m_notices->configure();
+    m_notices->reschedule(built, settings.notifyMode(), settings.highLat());
+    handleEmergencyAlerts(built, settings);
+    co_await presencePing(settings, lat, lon, BundleRef(built), false);
+    loadEnded();
+}
+
+QCoro::Task<> ClockViewModel::reload(AppSettings &settings)
+{
+    if (settings.useManualLocation() && settings.hasManualCoordinates())
+        co_await load(settings.manualLat(), settings.manualLon(), settings, true, std::nullopt);
+    else if (m_lastLat && m_lastLon)
+        co_await load(*m_lastLat, *m_lastLon, settings, true, std::nullopt);
+}
+
+void ClockViewModel::hydrateFromCache(AppSettings &settings)
+{
+    if (std::optional<ClockBundle> cached = loadCachedBundleAny(settings.deviceId())) {
+        cached->theme = ThemeCache::cached().value_or(ThemeConfig::defaults());
+        publish(std::move(*cached));
+    }
+    pickLogoForSession(settings, false);
+}
+
+QString ClockViewModel::cachedBundleKey(const QString &deviceId)
+{
+    return u"cachedBundle."_s + deviceId;
+}
+
+QString ClockViewModel::cachedBundleLatKey(const QString &deviceId)
+{
+    return u"cachedBundleLat."_s + deviceId;
+}
+
+QString ClockViewModel::cachedBundleLonKey(const QString &deviceId)
+{
+    return u"cachedBundleLon."_s + deviceId;
+}
+
+std::optional<ClockBundle> ClockViewModel::loadCachedBundleAny(const QString &deviceId)
+{
+    const std::optional<QByteArray> data = Preferences::standard().data(cachedBundleKey(deviceId));
+    if (!data)
+        return std::nullopt;
+    return Json::decode<ClockBundle>(*data);
+}
+
+void ClockViewModel::cacheBundle(const ClockBundle &bundle, const QString &deviceId)
+{
+    const std::optional<QByteArray> json = Json::encode(bundle);
+    if (!json)
+        return;
+    // One write: the coordinates never describe another bundle than the one stored.
+    Preferences::standard().setValues({{cachedBundleKey(deviceId), *json},
+                                       {cachedBundleLatKey(deviceId), bundle.location.lat},
+                                       {cachedBundleLonKey(deviceId), bundle.location.lon}});
+}
+
+void ClockViewModel::clearCachedBundle(const QString &deviceId)
+{
+    Preferences::standard().setValues({{cachedBundleKey(deviceId), QVariant()},
+                                       {cachedBundleLatKey(deviceId), QVariant()},
+                                       {cachedBundleLonKey(deviceId), QVariant()}});
+}

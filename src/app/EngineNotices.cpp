@@ -1,0 +1,21 @@
+#include "app/EngineNotices.h"
+
+namespace {
+
+class NoNotices final : public EngineNotices
+{
+public:
+    void configure() override {}
+    void reschedule(const ClockBundle &, const QString &, const QString &) override {}
+    void postEmergency(const EmergencyNotice &) override {}
+};
+
+} // namespace
+
+EngineNotices::~EngineNotices() = default;
+
+EngineNotices &EngineNotices::none()
+{
+    static NoNotices notices;
+    return notices;
+}

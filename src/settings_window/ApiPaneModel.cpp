@@ -3,7 +3,6 @@
 #include "model/Theme.h"
 #include "network/GoogleMapsClient.h"
 #include "platform/Preferences.h"
-#include "platform/UrlOpener.h"
 #include "settings/Server.h"
 #include "settings_window/SettingsStyle.h"
 #include "settings_window/SettingsText.h"
@@ -288,9 +287,7 @@ QString ApiPaneModel::rateLimitNote() const
 
 void ApiPaneModel::openLink(int row)
 {
-    const QVariant address = m_links->valueAt(row);
-    if (address.isValid())
-        UrlOpener::shared().open(QUrl(address.toString()));
+    openLinkAt(*m_links, row);
 }
 
 // ---- Google Maps key

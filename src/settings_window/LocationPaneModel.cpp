@@ -5,7 +5,6 @@
 #include "network/GoogleMapsClient.h"
 #include "network/NetworkDiscipline.h"
 #include "platform/Clock.h"
-#include "platform/UrlOpener.h"
 #include "settings/Server.h"
 #include "settings_window/SettingsText.h"
 #include "settings_window/TypedCoordinates.h"
@@ -554,7 +553,5 @@ QString LocationPaneModel::aboutText() const
 
 void LocationPaneModel::openLink(int row)
 {
-    const QVariant address = m_links->valueAt(row);
-    if (address.isValid())
-        UrlOpener::shared().open(QUrl(address.toString()));
+    openLinkAt(*m_links, row);
 }

@@ -1,5 +1,7 @@
 #include "settings_window/SettingsPaneModel.h"
 
+#include "platform/UrlOpener.h"
+
 SettingsPaneModel::SettingsPaneModel(QObject *parent)
     : QObject(parent)
 {}
@@ -20,3 +22,10 @@ void SettingsPaneModel::setSettings(AppSettings *settings)
 
 void SettingsPaneModel::windowShown()
 {}
+
+void SettingsPaneModel::openLinkAt(const SettingsChoiceList &links, int row)
+{
+    const QVariant address = links.valueAt(row);
+    if (address.isValid())
+        UrlOpener::shared().open(QUrl(address.toString()));
+}

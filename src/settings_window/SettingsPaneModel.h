@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/AppSettings.h"
+#include "settings_window/SettingsChoiceList.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,9 @@ Q_SIGNALS:
     void applyRequested();
 
 protected:
+    // Opens the address a row of a list of links holds in the desktop's browser.
+    static void openLinkAt(const SettingsChoiceList &links, int row);
+
     // A new store was set; `settings()` is already the new one. Connections
     // to the previous store are gone by then.
     virtual void attach() {}

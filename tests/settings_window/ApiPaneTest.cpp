@@ -97,6 +97,20 @@ TEST_F(ApiPaneTest, ReclaimingAnIdentifierTakesItInLowerCaseAndAppliesTheServers
     EXPECT_EQ(applied.count(), 1);
 }
 
+TEST_F(ApiPaneTest, AReclaimStillRunningWhenTheWindowClosesCompletes)
+{
+    server.onGet(addressPath, savedAddressUnder(u"clk-abcdef12"_s).whenReleased());
+    auto closing = std::make_unique<ApiPaneModel>();
+    closing->setSettings(settings.get());
+    closing->setReclaimDraft(u"clk-abcdef12"_s);
+    closing->startReclaim();
+    ASSERT_TRUE(eventually([&] { return server.waitingForRelease() == 1; }));
+    closing.reset();
+    server.release();
+    ASSERT_TRUE(eventually([&] { return settings->manualCity() == savedAddress; }));
+    EXPECT_EQ(settings->clockId(), u"clk-abcdef12"_s);
+}
+
 TEST_F(ApiPaneTest, SomethingThatIsNoIdentifierChangesNothingAndSaysSo)
 {
     settings->setManualCity(u"Leeds"_s);

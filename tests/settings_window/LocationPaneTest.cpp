@@ -239,6 +239,22 @@ TEST_F(LocationPaneTest, AChosenSuggestionIsStoredWholeUploadedAndReloadsOnce)
     EXPECT_EQ(upload.value(u"clock_id"_s).toString(), ownClockId);
 }
 
+TEST_F(LocationPaneTest, AChoiceStillRunningWhenTheWindowClosesIsStoredAllTheSame)
+{
+    server.onGet(detailsPath, fixture("network/maps/place_details.json").whenReleased());
+    auto closing = std::make_unique<LocationPaneModel>();
+    closing->setSettings(settings.get());
+    closing->choose(AddressSuggestion{.label = u"King St"_s, .placeId = u"ChIJ-k"_s});
+    ASSERT_TRUE(eventually([&] { return server.waitingForRelease() == 1; }));
+    closing.reset();
+    server.release();
+    ASSERT_TRUE(
+        eventually([&] { return settings->manualCity() == u"12 King St, Leeds LS1 2HL, UK"_s; }));
+    EXPECT_TRUE(settings->useManualLocation());
+    ASSERT_TRUE(eventually([&] { return server.count(addressPath, "POST") == 1; }))
+        << "uploaded too";
+}
+
 TEST_F(LocationPaneTest, DetailsWithANameButNoAddressStoreTheName)
 {
     QJsonObject details = Fixtures::readObject(u"network/maps/place_details.json"_s);

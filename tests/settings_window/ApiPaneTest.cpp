@@ -280,3 +280,13 @@ TEST_F(ApiPaneTest, AKeyFromTheEnvironmentIsSaidToBeInUse)
     for (const QString &text : shownTexts())
         EXPECT_FALSE(text.contains(u"test-maps-key"_s));
 }
+
+TEST_F(ApiPaneTest, ABuildWithoutAServerSaysSoAndOffersNoDeveloperLinks)
+{
+    ScopedEnv noServer("SORVANE_ENDPOINT_SERVER", std::nullopt);
+    ApiPaneModel local;
+    local.setSettings(settings.get());
+    EXPECT_EQ(local.baseUrlText(), u"Not configured in this build"_s);
+    EXPECT_EQ(local.links()->count(), 0);
+    EXPECT_EQ(local.clockId(), ownClockId) << "the identifier is this clock's all the same";
+}

@@ -498,3 +498,16 @@ TEST_F(LocationPaneTest, TheAboutSectionNamesTheServerAndItsLinksOpenInTheBrowse
     EXPECT_EQ(opener.opened()[1].path(), u"/privacy"_s);
     EXPECT_EQ(opener.opened()[2], server.baseUrl());
 }
+
+TEST_F(LocationPaneTest, ABuildWithoutAServerSaysTheAddressStaysOnThisComputer)
+{
+    ScopedEnv noServer("SORVANE_ENDPOINT_SERVER", std::nullopt);
+    LocationPaneModel local;
+    local.setSettings(settings.get());
+    EXPECT_EQ(local.savedWhereText(), u"Saved on this computer. A later launch skips this step."_s);
+    EXPECT_TRUE(local.aboutText().endsWith(u"This build contacts no server of its maker."_s));
+    EXPECT_EQ(local.links()->count(), 0);
+    run(local.choose(AddressSuggestion{.label = u"51.5, -0.12"_s, .lat = 51.5, .lon = -0.12}));
+    EXPECT_EQ(local.lookupMessage(), u"Applied ✓ — saved on this computer"_s);
+    EXPECT_EQ(settings->manualLat(), 51.5);
+}

@@ -1,0 +1,16 @@
+import QtQuick
+import Sorvane
+
+// The Account tab: starting the clock at login.
+SettingsForm {
+    id: root
+
+    property QtObject settings
+    readonly property SettingsPaneModel model: account
+
+    AccountPaneModel {
+        id: account
+        objectName: "accountModel"
+        settings: root.settings
+    }
+}

@@ -1,0 +1,294 @@
+#include "PaneFixture.h"
+
+#include "settings_window/ApiPaneModel.h"
+#include "settings_window/LocationPaneModel.h"
+#include "settings_window/SettingsPane.h"
+#include "settings_window/SettingsStyle.h"
+#include "settings_window/SettingsWindowModel.h"
+#include "support/Fixtures.h"
+#include "support/OffscreenRender.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+using Answer = FakeHttpServer::Answer;
+
+namespace {
+
+// The settings window as the clock opens it, in an engine of its own.
+class SettingsViewTest : public PaneTest
+{
+protected:
+    SettingsViewTest()
+    {
+        server.onGet(u"/maps/api/place/autocomplete/json"_s,
+                     Answer::json(Fixtures::read(u"network/maps/autocomplete.json"_s)));
+    }
+
+    bool open(SettingsPane pane, const QVariantMap &extra = {})
+    {
+        QVariantMap properties{
+            {u"settings"_s, QVariant::fromValue<QObject *>(settings.get())},
+            {u"initialPane"_s, int(pane)},
+            {u"biasLat"_s, 43.65},
+            {u"biasLon"_s, -79.38},
+            {u"methods"_s,
+             QVariantList{QVariantList{u"ISNA"_s, u"Islamic Society of N. America"_s}}},
+        };
+        properties.insert(extra);
+        // Built hidden and shown afterwards, as the clock opens it, so the
+        // reload asked for on showing is seen.
+        engine.setInitialProperties(properties);
+        engine.load(QUrl(u"qrc:/Sorvane/SettingsView.qml"_s));
+        if (engine.rootObjects().isEmpty())
+            return false;
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        if (!window)
+            return false;
+        applied = std::make_unique<QSignalSpy>(window, SIGNAL(apply()));
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            return false;
+        // The pointer rests in a corner away from every control.
+        QTest::mouseMove(window, QPoint(1, window->height() - 1));
+        settle();
+        return true;
+    }
+
+    QQuickItem *item(const QString &name) const { return find(window->contentItem(), name); }
+    template<typename T>
+    T *object(const QString &name) const
+    {
+        return window->findChild<T *>(name);
+    }
+
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (!root)
+            return nullptr;
+        if (root->objectName() == name)
+            return root;
+        const QList<QQuickItem *> children = root->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Whether the item and all its ancestors show.
+    bool showing(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        if (!found)
+            return false;
+        for (QQuickItem *it = found; it; it = it->parentItem()) {
+            if (!it->isVisible() || it->opacity() == 0)
+                return false;
+        }
+        return true;
+    }
+
+    bool click(const QString &name) const
+    {
+        QQuickItem *target = item(name);
+        if (!target || !showing(name))
+            return false;
+        const QPointF centre
+            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        settle();
+        return true;
+    }
+
+    // Scrolls the shown pane's form so the named item sits at its top.
+    void scrollTo(const QString &pane, const QString &name) const
+    {
+        QQuickItem *form = item(pane);
+        QQuickItem *target = item(name);
+        ASSERT_TRUE(form && target);
+        const qreal y
+            = target->mapToItem(form->property("contentItem").value<QQuickItem *>(), QPointF(0, 0))
+                  .y();
+        const qreal most = form->property("contentHeight").toReal() - form->height();
+        form->setProperty("contentY", std::clamp(y - 8, 0.0, std::max(0.0, most)));
+        settle();
+    }
+
+    // Types the text into whatever has the keyboard focus, key by key.
+    void typeText(const QString &text) const
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+        settle();
+    }
+
+    QImage save(const QString &file) const
+    {
+        const QImage picture = OffscreenRender::grab(window);
+        OffscreenRender::save(picture, file);
+        return picture;
+    }
+
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+    std::unique_ptr<QSignalSpy> applied;
+};
+
+} // namespace
+
+TEST_F(SettingsViewTest, TheWindowKeepsItsSizeAndOpeningOnLocationReloadsAtOnce)
+{
+    settings->setUseManualLocation(true);
+    settings->setManualCity(u"12 King Street, Leeds LS1 2HL, UK"_s);
+    ASSERT_TRUE(open(SettingsPane::Location));
+    EXPECT_EQ(window->width(), int(SettingsStyle::windowWidth));
+    EXPECT_EQ(window->height(), int(SettingsStyle::windowHeight));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->title(), u"Settings"_s);
+    EXPECT_EQ(applied->count(), 1);
+
+    ASSERT_TRUE(showing(u"locationPane"_s));
+    EXPECT_FALSE(showing(u"apiPane"_s));
+    EXPECT_TRUE(showing(u"savedAddress"_s));
+    EXPECT_FALSE(showing(u"deviceLocation"_s));
+    auto *field = item(u"addressField"_s);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text"), u"12 King Street, Leeds LS1 2HL, UK"_s)
+        << "the saved address fills the field";
+    save(u"settings-location.png"_s);
+}
+
+TEST_F(SettingsViewTest, TypingInTheAddressFieldListsSuggestionsAndAClickChoosesOne)
+{
+    server.onGet(u"/maps/api/place/details/json"_s,
+                 Answer::json(Fixtures::read(u"network/maps/place_details.json"_s)));
+    server.onGet(u"/maps/api/timezone/json"_s,
+                 Answer::json(Fixtures::read(u"network/maps/timezone.json"_s)));
+    server.onPost(u"/v1/clock_address"_s, Answer::json(R"({"ok": true})"));
+    settings->setUseManualLocation(true);
+    ASSERT_TRUE(open(SettingsPane::Location));
+    ASSERT_TRUE(click(u"addressField"_s));
+    typeText(u"King"_s);
+    clock.advance(350ms);
+    ASSERT_TRUE(eventually([&] { return showing(u"suggestion1"_s); }));
+    ASSERT_EQ(server.count(u"/maps/api/place/autocomplete/json"_s), 1);
+    EXPECT_EQ(server.received()[0].query.queryItemValue(u"input"_s), u"King"_s);
+    EXPECT_EQ(server.received()[0].query.queryItemValue(u"location"_s, QUrl::FullyDecoded),
+              u"43.65,-79.38"_s)
+        << "the opener's bias point";
+    save(u"settings-location-suggestions.png"_s);
+
+    ASSERT_TRUE(click(u"suggestion0Button"_s));
+    ASSERT_TRUE(eventually([&] { return applied->count() == 2; }));
+    EXPECT_EQ(settings->manualCity(), u"12 King St, Leeds LS1 2HL, UK"_s);
+    ASSERT_TRUE(eventually([&] { return showing(u"lookupMessage"_s); }));
+    EXPECT_FALSE(showing(u"suggestion0"_s));
+    EXPECT_EQ(item(u"addressField"_s)->property("text"), u"12 King St, Leeds LS1 2HL, UK"_s);
+    save(u"settings-location-applied.png"_s);
+}
+
+TEST_F(SettingsViewTest, TypedCoordinatesOfferThemselvesAndNumbersOffTheMapSayWhy)
+{
+    ScopedEnv noKey("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
+    settings->setUseManualLocation(true);
+    ASSERT_TRUE(open(SettingsPane::Location));
+    ASSERT_TRUE(click(u"addressField"_s));
+    typeText(u"91, 0"_s);
+    EXPECT_TRUE(showing(u"queryMessage"_s));
+    EXPECT_FALSE(showing(u"suggestion0"_s));
+    save(u"settings-location-off-the-map.png"_s);
+
+    QTest::keySequence(window, QKeySequence::SelectAll);
+    typeText(u"21.4225, 39.8262"_s);
+    EXPECT_FALSE(showing(u"queryMessage"_s));
+    ASSERT_TRUE(showing(u"suggestion0"_s));
+    save(u"settings-location-coordinates.png"_s);
+    EXPECT_TRUE(server.received().isEmpty());
+}
+
+TEST_F(SettingsViewTest, TheLowerLocationSectionsRenderForEachWeatherMode)
+{
+    settings->setWeatherSourceMode(u"list"_s);
+    ASSERT_TRUE(open(SettingsPane::Location));
+    EXPECT_TRUE(showing(u"deviceLocation"_s));
+    EXPECT_FALSE(showing(u"addressField"_s));
+    save(u"settings-location-device.png"_s);
+
+    scrollTo(u"locationPane"_s, u"refreshSection"_s);
+    EXPECT_FALSE(showing(u"customURL"_s));
+    save(u"settings-location-refresh.png"_s);
+
+    scrollTo(u"locationPane"_s, u"weatherSection"_s);
+    ASSERT_TRUE(showing(u"provider"_s));
+    ASSERT_TRUE(click(u"providerControl"_s));
+    save(u"settings-location-provider-list.png"_s);
+    QTest::keyClick(window, Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(window->isVisible()) << "Escape closed the list, not the window";
+
+    scrollTo(u"locationPane"_s, u"weatherSection"_s);
+    ASSERT_TRUE(click(u"weatherModeSegment2"_s));
+    EXPECT_EQ(settings->weatherSourceMode(), u"custom"_s);
+    EXPECT_TRUE(showing(u"customURL"_s));
+    EXPECT_FALSE(showing(u"provider"_s));
+    save(u"settings-location-weather.png"_s);
+
+    scrollTo(u"locationPane"_s, u"aboutSection"_s);
+    save(u"settings-location-about.png"_s);
+    ASSERT_TRUE(click(u"aboutLink0Link"_s));
+    ASSERT_EQ(opener.opened().size(), 1);
+    EXPECT_EQ(opener.opened()[0].path(), u"/terms"_s);
+}
+
+TEST_F(SettingsViewTest, TheTabsSwitchPanesAndDoneReloadsAndCloses)
+{
+    ASSERT_TRUE(open(SettingsPane::General));
+    EXPECT_EQ(applied->count(), 0);
+    EXPECT_TRUE(showing(u"generalPane"_s));
+    save(u"settings-general.png"_s);
+
+    ASSERT_TRUE(click(u"tab3"_s));
+    EXPECT_TRUE(showing(u"locationPane"_s));
+    EXPECT_EQ(applied->count(), 1);
+    ASSERT_TRUE(click(u"tab4"_s));
+    EXPECT_TRUE(showing(u"apiPane"_s));
+    EXPECT_EQ(applied->count(), 1);
+
+    ASSERT_TRUE(click(u"doneButton"_s));
+    EXPECT_EQ(applied->count(), 2);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(SettingsViewTest, TheApiPaneShowsTheIdentifierAndTakesTheMapsKeyMasked)
+{
+    ScopedEnv noEnvironmentKey("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
+    ASSERT_TRUE(open(SettingsPane::Api));
+    EXPECT_EQ(applied->count(), 0);
+    ASSERT_TRUE(click(u"copyButton"_s));
+    EXPECT_TRUE(showing(u"reclaimMessage"_s));
+    EXPECT_EQ(item(u"clockIdValue"_s)->property("text"), ownClockId);
+    save(u"settings-api.png"_s);
+
+    scrollTo(u"apiPane"_s, u"examplesSection"_s);
+    save(u"settings-api-examples.png"_s);
+
+    scrollTo(u"apiPane"_s, u"mapsKeySection"_s);
+    QQuickItem *keyField = item(u"mapsKeyField"_s);
+    ASSERT_NE(keyField, nullptr);
+    EXPECT_EQ(keyField->property("echoMode").toInt(), 2) << "TextInput.Password";
+    ASSERT_TRUE(click(u"mapsKeyField"_s));
+    typeText(u"AIzaSyD-Example0123456789abcdefWXYZ"_s);
+    save(u"settings-api-maps-key-typed.png"_s);
+    ASSERT_TRUE(click(u"mapsKeyAction"_s));
+    EXPECT_EQ(prefs().string(u"config.googleMapsApiKey"_s),
+              u"AIzaSyD-Example0123456789abcdefWXYZ"_s);
+    EXPECT_TRUE(keyField->property("text").toString().isEmpty()) << "the field forgets it";
+    EXPECT_TRUE(showing(u"removeMapsKey"_s));
+    scrollTo(u"apiPane"_s, u"mapsKeySection"_s);
+    save(u"settings-api-maps-key.png"_s);
+}

@@ -131,7 +131,7 @@ void ClockViewModel::handleEmergencyAlerts(const ClockBundle &bundle, AppSetting
                 alert->description.value_or(alert->place.value_or(QString())));
             m_notices->postEmergency({.identifier = u"emergency."_s + alert->id(),
                                       .title = noticeTitle(*alert, bundle),
-                                      .body = body.toHtmlEscaped(),
+                                      .body = body,
                                       .sound = mode != u"silent"});
         }
     }

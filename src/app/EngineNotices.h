@@ -19,8 +19,8 @@ public:
         QString identifier;
         // Plain text.
         QString title;
-        // The notification server's body markup: outside text arrives here
-        // already escaped and is sent as it stands.
+        // Plain text, outside text among it: whoever shows it escapes it
+        // for a server that reads markup.
         QString body;
         // The default notification sound, or none ("silent" mode).
         bool sound = true;

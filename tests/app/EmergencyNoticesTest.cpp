@@ -79,8 +79,8 @@ TEST_F(EmergencyNoticesTest, WhatQualifiesAndHowItReads)
     EXPECT_EQ(notices.posted[1].title, u"Earthquake"_s);
     EXPECT_EQ(notices.posted[1].body, u"5 km SW of Somewhere"_s);
     EXPECT_EQ(notices.posted[2].title, u"Emergency Alert"_s);
-    EXPECT_EQ(notices.posted[2].body, u"Winds &lt;b&gt;100 km/h&lt;/b&gt; &amp; more"_s)
-        << "outside text never becomes markup";
+    EXPECT_EQ(notices.posted[2].body, u"Winds <b>100 km/h</b> & more"_s)
+        << "the text as the service wrote it; the desktop side escapes it";
     EXPECT_FALSE(alarmRang()) << "the alarm is off by default";
 }
 

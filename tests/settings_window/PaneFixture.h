@@ -33,6 +33,8 @@ protected:
         home.markCleanupDone();
         prefs().setString(AppSettings::deviceIdKey(), device);
         prefs().setString(key(QStringLiteral("clockId")), ownClockId);
+        // The user agreed to the terms, so the maker's server may be asked.
+        prefs().setBool(key(QStringLiteral("acceptedPrivacy")), true);
         settings = makeSettings();
     }
     ~PaneTest() override

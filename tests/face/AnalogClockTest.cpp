@@ -1,6 +1,7 @@
 #include "face/AnalogClock.h"
 #include "face/AnalogClockView.h"
 #include "model/Theme.h"
+#include "support/Eventually.h"
 #include "support/FakeHttpServer.h"
 #include "support/OffscreenRender.h"
 #include "support/Pixels.h"
@@ -316,9 +317,9 @@ TEST(AnalogClockView, RunsFramesOnlyWhileOnScreen)
     EXPECT_TRUE(view->animating());
 
     stage.window()->showMinimized();
-    QTRY_VERIFY_WITH_TIMEOUT(!view->animating(), 30000);
+    ASSERT_TRUE(eventually([&] { return !view->animating(); }));
     stage.window()->showNormal();
-    QTRY_VERIFY_WITH_TIMEOUT(view->animating(), 30000);
+    ASSERT_TRUE(eventually([&] { return view->animating(); }));
 
     stage.hide();
     EXPECT_FALSE(view->animating()) << "a closed window costs nothing";
@@ -359,12 +360,12 @@ TEST(AnalogClockView, LogoComesFromAFileOrTheNetwork)
 
     view.setLogoUrl(server.baseUrl().resolved(QUrl(QStringLiteral("/logo.png"))));
     EXPECT_EQ(view.logo().kind, Kind::Loading) << "nothing shows until the picture is in";
-    QTRY_VERIFY_WITH_TIMEOUT(view.logo().kind != Kind::Loading, 30000);
+    ASSERT_TRUE(eventually([&] { return view.logo().kind != Kind::Loading; }));
     EXPECT_EQ(view.logo().kind, Kind::Picture);
 
     for (const QString &path : {QStringLiteral("/page.html"), QStringLiteral("/absent.png")}) {
         view.setLogoUrl(server.baseUrl().resolved(QUrl(path)));
-        QTRY_VERIFY_WITH_TIMEOUT(view.logo().kind != Kind::Loading, 30000);
+        ASSERT_TRUE(eventually([&] { return view.logo().kind != Kind::Loading; }));
         EXPECT_EQ(view.logo().kind, Kind::Failed) << path.toStdString();
     }
 

@@ -1,4 +1,5 @@
 #include "model/Theme.h"
+#include "support/Eventually.h"
 #include "support/OffscreenRender.h"
 #include "ui/FrameBeat.h"
 #include "ui/OnScreen.h"
@@ -28,9 +29,9 @@ TEST(OnScreen, HoldsWhileTheItemItsAncestorsAndItsWindowAreShown)
     stage.holder()->setVisible(true);
     EXPECT_TRUE(onScreen.shown());
     stage.window()->showMinimized();
-    QTRY_VERIFY_WITH_TIMEOUT(!onScreen.shown(), 30000);
+    ASSERT_TRUE(eventually([&] { return !onScreen.shown(); }));
     stage.window()->showNormal();
-    QTRY_VERIFY_WITH_TIMEOUT(onScreen.shown(), 30000);
+    ASSERT_TRUE(eventually([&] { return onScreen.shown(); }));
     stage.hide();
     EXPECT_FALSE(onScreen.shown());
     EXPECT_EQ(changes.count(), 8);
@@ -56,13 +57,13 @@ TEST(SharpPaintedItem, PaintsAtThePixelSizeItCoversWhenScaled)
 
     // The desktop face scales as a whole with its window.
     stage.holder()->setScale(2.5);
-    QTRY_COMPARE_WITH_TIMEOUT(symbol->sceneScale(), 2.5, 30000);
+    ASSERT_TRUE(eventually([&] { return symbol->sceneScale() == 2.5; })) << symbol->sceneScale();
     EXPECT_EQ(symbol->textureSize(), QSize(100, 100));
     symbol->setSize({30, 20});
     EXPECT_EQ(symbol->textureSize(), QSize(75, 50));
 
     stage.holder()->setScale(1);
-    QTRY_COMPARE_WITH_TIMEOUT(symbol->sceneScale(), 1, 30000);
+    ASSERT_TRUE(eventually([&] { return symbol->sceneScale() == 1; })) << symbol->sceneScale();
     EXPECT_EQ(symbol->textureSize(), QSize());
 }
 

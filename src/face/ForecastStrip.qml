@@ -83,6 +83,8 @@ Panel {
         height: forecast.vertical ? 0 : forecast.cardHeight
         contentWidth: cards.implicitWidth
         contentHeight: height
+        // Right to left, the row starts from the right end.
+        contentX: forecast.rightToLeft ? Math.max(0, contentWidth - width) : 0
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true

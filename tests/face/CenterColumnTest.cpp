@@ -298,29 +298,28 @@ TEST(ClockCenterColumnModel, FollowsTheEngineSecondBySecond)
 
 TEST(ClockCenterColumnModel, TheNarrowLayoutIsTighterAndSmaller)
 {
-    ClockCenterColumnModel model;
-    model.setWide(true);
-    model.setFlankW(116);
-    const QVariantMap wide = model.look();
-    EXPECT_EQ(wide["spacing"].toReal(), 10);
-    EXPECT_EQ(wide["padding"].toReal(), 18);
-    EXPECT_EQ(wide["radius"].toReal(), 20);
-    EXPECT_EQ(wide["timeFont"].value<QFont>().pixelSize(), 40);
-    EXPECT_EQ(wide["capsuleMinimumScale"].toReal(), 0.7);
-    EXPECT_EQ(model.sunFrameWidth(), 116);
-
-    model.setWide(false);
-    model.setPhone(true);
-    model.setPhoneFlankW(58);
-    const QVariantMap narrow = model.look();
-    EXPECT_EQ(narrow["spacing"].toReal(), 8);
-    EXPECT_EQ(narrow["padding"].toReal(), 14);
-    EXPECT_EQ(narrow["radius"].toReal(), 16);
-    EXPECT_EQ(narrow["timeFont"].value<QFont>().pixelSize(), 34);
-    EXPECT_EQ(narrow["capsuleMinimumScale"].toReal(), 0.42);
-    EXPECT_TRUE(model.sidePanelsImagesOnly());
-    EXPECT_TRUE(model.showSkyDetail());
-    EXPECT_EQ(model.sunPanelSize(), 58);
+    const struct {
+        bool phone;
+        qreal spacing, padding, radius;
+        int timeSize;
+        qreal capsuleScale;
+    } cases[] = {{false, 10, 18, 20, 40, 0.7}, {true, 8, 14, 16, 34, 0.42}};
+    for (const auto &c : cases) {
+        ClockCenterColumnModel model;
+        model.setWide(!c.phone);
+        model.setPhone(c.phone);
+        model.setFlankW(c.phone ? 0 : 116);
+        model.setPhoneFlankW(c.phone ? 58 : 0);
+        const QVariantMap look = model.look();
+        EXPECT_EQ(look["spacing"].toReal(), c.spacing) << c.phone;
+        EXPECT_EQ(look["padding"].toReal(), c.padding) << c.phone;
+        EXPECT_EQ(look["radius"].toReal(), c.radius) << c.phone;
+        EXPECT_EQ(look["timeFont"].value<QFont>().pixelSize(), c.timeSize) << c.phone;
+        EXPECT_EQ(look["capsuleMinimumScale"].toReal(), c.capsuleScale) << c.phone;
+        EXPECT_EQ(model.sidePanelsImagesOnly(), c.phone);
+        EXPECT_EQ(model.showSkyDetail(), c.phone);
+        EXPECT_EQ(model.sunPanelSize(), c.phone ? 58 : 116);
+    }
 }
 
 TEST(ClockCenterColumn, WideAndNarrowRendersWithEveryPart)

@@ -137,23 +137,13 @@ TEST(EventsBar, RendersWideNarrowAndInArabic)
     Rig r;
     ClockBundle none = newYork();
     none.events.clear();
-    const struct {
-        const char *name;
-        ClockBundle bundle;
-        qreal width;
-    } cases[] = {
-        {"events-bar-wide", newYork(), 1252},
-        {"events-bar-narrow", newYork(), 378},
-        {"events-bar-wide-ar", makkah(), 1252},
-        {"events-bar-narrow-ar", makkah(), 378},
-    };
-    for (const auto &c : cases) {
-        PanelStage stage("EventsBar {}", c.width, 200);
-        ASSERT_TRUE(stage.ok());
-        stage.set("bundle", handed(c.bundle));
-        stage.shoot(QString::fromLatin1(c.name) + u"@2x.png"_s);
-        EXPECT_TRUE(stage.item()->isVisible());
-    }
+    for (const Shot &shot : {
+             Shot{"events-bar-wide", "EventsBar {}", 1252, newYork()},
+             Shot{"events-bar-narrow", "EventsBar {}", 378, newYork()},
+             Shot{"events-bar-wide-ar", "EventsBar {}", 1252, makkah()},
+             Shot{"events-bar-narrow-ar", "EventsBar {}", 378, makkah()},
+         })
+        EXPECT_TRUE(shoot(shot, r.settings.get())->item()->isVisible()) << shot.name;
     PanelStage empty("EventsBar {}", 1252, 200);
     empty.set("bundle", handed(none));
     EXPECT_FALSE(empty.item()->isVisible()) << "no dates, no bar";

@@ -183,31 +183,20 @@ TEST(ForecastStripModel, DaysTitleAndShape)
 TEST(ForecastStrip, WideGridAndNarrowRow)
 {
     Rig r;
-    const struct {
-        const char *name;
-        QByteArray qml;
-        qreal width;
-        ClockBundle bundle;
-    } cases[] = {
-        // The wide layout's right column: 520 high, less the weather panel.
-        {"forecast-grid-wide-16", "ForecastStrip { fitHeight: 330 }", 325.52, withDays(16)},
-        {"forecast-grid-wide-roomy", "ForecastStrip { fitHeight: 400 }", 325.52, withDays(16)},
-        {"forecast-grid-wide-7-ar", "ForecastStrip { fitHeight: 330 }", 325.52, makkah()},
-        {"forecast-row-narrow", "ForecastStrip { vertical: false }", 378, withDays(16)},
-        {"forecast-row-narrow-ar", "ForecastStrip { vertical: false }", 378, makkah()},
-    };
-    for (const auto &c : cases) {
-        PanelStage stage(c.qml, c.width, 600);
-        ASSERT_TRUE(stage.ok()) << c.name;
-        stage.set("bundle", handed(c.bundle));
-        stage.set("settings", QVariant::fromValue(r.settings.get()));
-        stage.shoot(QString::fromLatin1(c.name) + u"@2x.png"_s);
-    }
+    for (const Shot &shot : {
+             // The wide layout's right column: 520 high, less the weather panel.
+             Shot{"forecast-grid-wide-16", "ForecastStrip { fitHeight: 330 }", 325.52,
+                  withDays(16)},
+             Shot{"forecast-grid-wide-7-ar", "ForecastStrip { fitHeight: 330 }", 325.52, makkah()},
+             Shot{"forecast-row-narrow", "ForecastStrip { vertical: false }", 378, withDays(16)},
+             Shot{"forecast-row-narrow-ar", "ForecastStrip { vertical: false }", 378, makkah()},
+         })
+        shoot(shot, r.settings.get());
 
-    PanelStage grid("ForecastStrip { fitHeight: 400 }", 325.52, 600);
-    grid.set("bundle", handed(withDays(16)));
-    grid.shoot(u"forecast-grid-wide-roomy@2x.png"_s);
-    const QRectF area = rectIn(grid.find("forecastGrid"), grid.item());
+    const auto grid = shoot(
+        {"forecast-grid-wide-roomy", "ForecastStrip { fitHeight: 400 }", 325.52, withDays(16)},
+        r.settings.get());
+    const QRectF area = rectIn(grid->find("forecastGrid"), grid->item());
     EXPECT_NEAR(area.height(), 400, 0.5);
-    EXPECT_LE(area.bottom(), grid.item()->height());
+    EXPECT_LE(area.bottom(), grid->item()->height());
 }

@@ -190,6 +190,19 @@ QString PanelStage::shoot(const QString &name)
     return OffscreenRender::save(m_shot, name);
 }
 
+std::unique_ptr<PanelStage> shoot(const Shot &shot, AppSettings *settings)
+{
+    auto stage = std::make_unique<PanelStage>(shot.qml, shot.width, 1000);
+    EXPECT_TRUE(stage->ok()) << shot.name;
+    if (!stage->ok())
+        return stage;
+    stage->set("bundle", handed(shot.bundle));
+    if (settings && stage->item()->property("settings").isValid())
+        stage->set("settings", QVariant::fromValue(settings));
+    stage->shoot(QString::fromLatin1(shot.name) + u"@2x.png"_s);
+    return stage;
+}
+
 QRectF rectIn(const QQuickItem *child, const QQuickItem *panel)
 {
     if (!child || !panel)

@@ -77,6 +77,17 @@ private:
     QImage m_shot;
 };
 
+// One panel to render: its QML, its width and the bundle it shows.
+struct Shot {
+    const char *name;
+    QByteArray qml;
+    qreal width;
+    ClockBundle bundle;
+};
+// Renders the panel with the bundle and, where the panel takes them, the
+// settings handed in, and saves "<name>@2x.png"; the stage stays for checks.
+std::unique_ptr<PanelStage> shoot(const Shot &shot, AppSettings *settings);
+
 // Every item under `root` of that object name, breadth first.
 QList<QQuickItem *> findAll(QQuickItem *root, const char *objectName);
 

@@ -113,39 +113,28 @@ TEST(SkyFactsModel, CompactAndPictureOnlyShapes)
 TEST(SkyPanels, SidePanelsAndTheNarrowCard)
 {
     Rig r;
-    const struct {
-        const char *name;
-        QByteArray qml;
-        qreal width;
-        ClockBundle bundle;
-    } cases[] = {
-        {"sun-side-panel-wide", "SunSidePanel { size: 116 }", 116, newYork()},
-        {"moon-side-panel-wide", "MoonSidePanel { size: 116 }", 116, newYork()},
-        {"moon-side-panel-compact", "MoonSidePanel { size: 96; compact: true }", 116, newYork()},
-        {"sky-card-narrow", "PhoneSkyDetailPanel {}", 350, newYork()},
-        {"sky-card-narrow-ar", "PhoneSkyDetailPanel {}", 350, makkah()},
-        {"moon-side-panel-wide-ar", "MoonSidePanel { size: 116 }", 116, makkah()},
-    };
-    for (const auto &c : cases) {
-        PanelStage stage(c.qml, c.width, 400);
-        ASSERT_TRUE(stage.ok()) << c.name;
-        stage.set("bundle", handed(c.bundle));
-        if (stage.item()->property("settings").isValid())
-            stage.set("settings", QVariant::fromValue(r.settings.get()));
-        stage.shoot(QString::fromLatin1(c.name) + u"@2x.png"_s);
-    }
+    for (const Shot &shot : {
+             Shot{"sun-side-panel-wide", "SunSidePanel { size: 116 }", 116, newYork()},
+             Shot{"moon-side-panel-wide", "MoonSidePanel { size: 116 }", 116, newYork()},
+             Shot{"moon-side-panel-compact", "MoonSidePanel { size: 96; compact: true }", 116,
+                  newYork()},
+             Shot{"sky-card-narrow", "PhoneSkyDetailPanel {}", 350, newYork()},
+             Shot{"sky-card-narrow-ar", "PhoneSkyDetailPanel {}", 350, makkah()},
+             Shot{"moon-side-panel-wide-ar", "MoonSidePanel { size: 116 }", 116, makkah()},
+         })
+        shoot(shot, r.settings.get());
 
     // Pictures only: the picture and nothing under it.
-    PanelStage pictures("SunSidePanel { size: 58; imagesOnly: true }", 58, 200);
-    pictures.set("bundle", handed(newYork()));
-    pictures.shoot(u"sun-side-panel-pictures-only@2x.png"_s);
-    EXPECT_NEAR(pictures.item()->height(), 58, 0.5);
+    const auto pictures = shoot({"sun-side-panel-pictures-only",
+                                 "SunSidePanel { size: 58; imagesOnly: true }", 58, newYork()},
+                                r.settings.get());
+    EXPECT_NEAR(pictures->item()->height(), 58, 0.5);
 
     // The card with the moon alone has no divider and no sun column.
-    PanelStage moonOnly("PhoneSkyDetailPanel { showSun: false }", 350, 400);
-    moonOnly.set("bundle", handed(newYork()));
-    moonOnly.shoot(u"sky-card-narrow-moon-only@2x.png"_s);
-    EXPECT_FALSE(moonOnly.find("divider")->isVisible());
-    EXPECT_FALSE(moonOnly.find("sunColumn")->isVisible());
-    EXPECT_TRUE(moonOnly.find("moonColumn")->isVisible());
+    const auto moonOnly = shoot(
+        {"sky-card-narrow-moon-only", "PhoneSkyDetailPanel { showSun: false }", 350, newYork()},
+        r.settings.get());
+    EXPECT_FALSE(moonOnly->find("divider")->isVisible());
+    EXPECT_FALSE(moonOnly->find("sunColumn")->isVisible());
+    EXPECT_TRUE(moonOnly->find("moonColumn")->isVisible());
 }

@@ -1,15 +1,30 @@
+// What the clock face costs. The panels: a second of the centre column's
+// time (every second for the life of the app), its dates (once a day) and
+// the rows every panel works out from a newly published bundle.
+//
 // What the analog dial costs. A whole frame, drawn at once, is the reference
 // picture. The view itself paints the still dial only for a new size, day or
 // logo, and each hand's picture only for a new size; for every frame of the
 // sweeping second hand it works out three angles and hands them to the scene
 // graph, which turns the pictures without painting.
 
+#include "face/AlertTicker.h"
 #include "face/AnalogClock.h"
+#include "face/CenterColumn.h"
+#include "face/EventChips.h"
+#include "face/FaceFormat.h"
+#include "face/FaceFrame.h"
+#include "face/Forecast.h"
+#include "face/SkyFacts.h"
+#include "platform/Preferences.h"
 #include "ui/AppFonts.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonDocument>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -72,6 +87,68 @@ void frameAngles(benchmark::State &state)
 }
 BENCHMARK(frameAngles);
 
+ClockBundle fixtureBundle()
+{
+    QFile file(QStringLiteral(SORVANE_FIXTURES_DIR "/face/bundle_new_york.json"));
+    file.open(QIODevice::ReadOnly);
+    return ClockBundle::fromJson(QJsonDocument::fromJson(file.readAll()).object())
+        .value_or(ClockBundle());
+}
+
+// The digital time for a new second, as the centre column writes it.
+void clockSecond(benchmark::State &state)
+{
+    const ClockTexts texts(QStringLiteral("en"), -4);
+    qint64 s = 0;
+    for (auto _ : state) {
+        const QDateTime now = moment.addSecs(++s);
+        benchmark::DoNotOptimize(texts.time(now, false));
+        benchmark::DoNotOptimize(texts.placeDate(now));
+    }
+}
+BENCHMARK(clockSecond)->Unit(benchmark::kMicrosecond);
+
+// The Gregorian and Hijri lines, worked out when a day begins.
+void clockDay(benchmark::State &state)
+{
+    const ClockBundle bundle = fixtureBundle();
+    const ClockTexts texts(bundle.lang, bundle.location.tzOffsetHours);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(texts.gregorian(moment));
+        benchmark::DoNotOptimize(ClockTexts::hijri(moment, bundle));
+    }
+}
+BENCHMARK(clockDay)->Unit(benchmark::kMicrosecond);
+
+// Everything the panels word from a newly published bundle: the prayer row,
+// the buttons, the sky facts, the ticker, sixteen forecast cards, the coming
+// dates and the footer.
+void panelsForABundle(benchmark::State &state)
+{
+    const ClockBundle bundle = fixtureBundle();
+    for (auto _ : state) {
+        const DayTextFormat days(bundle.lang);
+        benchmark::DoNotOptimize(CenterColumn::prayerCells(bundle, false));
+        benchmark::DoNotOptimize(CenterColumn::nextPrayerLine(bundle, false));
+        benchmark::DoNotOptimize(CenterColumn::firstRow(bundle, QStringLiteral("Learn")));
+        benchmark::DoNotOptimize(CenterColumn::secondRow(bundle));
+        benchmark::DoNotOptimize(SkyFacts::phaseLine(bundle.moon, bundle));
+        benchmark::DoNotOptimize(SkyFacts::dayLine(bundle.moon, bundle));
+        benchmark::DoNotOptimize(SkyFacts::eclipseDetail(*bundle.moon.nextEclipse, bundle, days));
+        benchmark::DoNotOptimize(AlertTicker::text(AlertTicker::segments(bundle, true)));
+        for (const DailyWeather &day : Forecast::shownDays(bundle))
+            benchmark::DoNotOptimize(Forecast::card(day, true, days));
+        benchmark::DoNotOptimize(Forecast::cardLook(94));
+        for (const Event &event : bundle.events) {
+            benchmark::DoNotOptimize(EventChips::detail(event, days));
+            benchmark::DoNotOptimize(EventChips::countdown(event, bundle));
+        }
+        benchmark::DoNotOptimize(FaceFrame::pills(bundle));
+        benchmark::DoNotOptimize(FaceFrame::creditsLine(bundle));
+    }
+}
+BENCHMARK(panelsForABundle)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -80,6 +157,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     AppFonts::install();
+    // The Hijri line reads the day offset from a private, empty store.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    Preferences::resetStandard();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

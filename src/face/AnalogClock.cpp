@@ -169,9 +169,7 @@ void drawHand(QPainter &painter, const Hand &hand, double angle)
 Calendar Calendar::forOffset(double tzOffsetHours)
 {
     Calendar calendar;
-    const double seconds = std::trunc(tzOffsetHours * 3600);
-    if (std::isfinite(seconds) && std::fabs(seconds) <= FixedZone::maximumSecondsFromUtc)
-        calendar.m_fixed = FixedZone::fromSeconds(qint64(seconds));
+    calendar.m_fixed = FixedZone::forHours(tzOffsetHours);
     return calendar;
 }
 

@@ -1,5 +1,6 @@
 #include "face/BadgeStyle.h"
 
+#include "face/FaceLook.h"
 #include "face/WeatherBadges.h"
 
 #include <QVariantMap>
@@ -13,7 +14,7 @@ QString BadgeStyle::humidityText(qint64 pct) const
 
 int BadgeStyle::windTextMinimumSize(int pixelSize) const
 {
-    return std::max(1, int(std::floor(pixelSize * WeatherBadges::windTextMinimumScale)));
+    return FaceLook::minimumPixelSize(pixelSize, WeatherBadges::windTextMinimumScale);
 }
 
 QColor BadgeStyle::dropColour() const

@@ -30,6 +30,16 @@ void MarqueeModel::setStrip(QQuickItem *strip)
     refresh();
 }
 
+void MarqueeModel::setKey(const QString &key)
+{
+    if (key == m_key)
+        return;
+    m_key = key;
+    m_startDate = Clock::shared().now();
+    Q_EMIT keyChanged();
+    step();
+}
+
 void MarqueeModel::setForceScroll(bool force)
 {
     if (force == m_forceScroll)

@@ -9,8 +9,9 @@ class QQuickItem;
 
 // What Marquee.qml shows: whether its line scrolls and how far it has moved.
 // The line moves at `speed` points a second from the moment this model was
-// made (a new ticker text makes a new Marquee, so it starts over), a pixel a
-// step on the face's shared beat, and only while the strip is on screen.
+// made, or its `key` last changed (a ticker whose text is news starts over),
+// a pixel a step on the face's shared beat, and only while the strip is on
+// screen.
 class MarqueeModel : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ class MarqueeModel : public QObject
 
     // The strip whose visibility decides whether frames are asked for.
     Q_PROPERTY(QQuickItem *strip READ strip WRITE setStrip NOTIFY stripChanged)
+    Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
     Q_PROPERTY(bool forceScroll MEMBER m_forceScroll WRITE setForceScroll NOTIFY inputsChanged)
     Q_PROPERTY(qreal speed MEMBER m_speed WRITE setSpeed NOTIFY inputsChanged)
     Q_PROPERTY(qreal gap MEMBER m_gap WRITE setGap NOTIFY inputsChanged)
@@ -34,6 +36,8 @@ public:
 
     QQuickItem *strip() const;
     void setStrip(QQuickItem *strip);
+    QString key() const { return m_key; }
+    void setKey(const QString &key);
     void setForceScroll(bool force);
     void setSpeed(qreal speed);
     void setGap(qreal gap);
@@ -51,6 +55,7 @@ public:
 
 Q_SIGNALS:
     void stripChanged();
+    void keyChanged();
     void inputsChanged();
     void scrollsChanged();
     void offsetChanged();
@@ -61,6 +66,7 @@ private:
 
     OnScreen *m_onScreen = nullptr;
 
+    QString m_key;
     bool m_forceScroll = false;
     qreal m_speed = 0;
     qreal m_gap = 0;

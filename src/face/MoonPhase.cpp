@@ -1,5 +1,7 @@
 #include "face/MoonPhase.h"
 
+#include "face/DiscGlow.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -14,8 +16,7 @@ namespace {
 
 constexpr int limbSteps = 72;
 constexpr qreal glowOpacity = 0.22;
-// The glow's blur radius of 14 taken as twice the spread of a Gaussian.
-constexpr qreal glowSigma = 7;
+constexpr qreal glowBlurRadius = 14;
 
 QColor withAlpha(QColor colour, qreal alpha)
 {
@@ -115,30 +116,12 @@ void paint(QPainter &painter, const QSizeF &size, double illumination, bool waxi
 
 qreal glowMargin()
 {
-    return 3 * glowSigma;
+    return DiscGlow::margin(glowBlurRadius);
 }
 
 void paintGlow(QPainter &painter, const QRectF &frame, const QColor &tint)
 {
-    const qreal a = std::min(frame.width(), frame.height()) / 2;
-    if (a <= 0)
-        return;
-    const qreal reach = a + glowMargin();
-    // A disc blurred by a Gaussian: full strength well inside, half at its
-    // rim, nearly nothing three spreads outside.
-    QRadialGradient glow(frame.center(), reach);
-    constexpr int stops = 24;
-    for (int i = 0; i <= stops; ++i) {
-        const qreal d = reach * i / stops;
-        const qreal strength = 0.5 * std::erfc((d - a) / (glowSigma * std::numbers::sqrt2));
-        glow.setColorAt(qreal(i) / stops, withAlpha(tint, glowOpacity * strength));
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(glow);
-    painter.drawEllipse(frame.center(), reach, reach);
-    painter.restore();
+    DiscGlow::paint(painter, frame, withAlpha(tint, glowOpacity), glowBlurRadius);
 }
 
 } // namespace MoonPhase

@@ -11,6 +11,8 @@ Item {
     property var imageURL
     // The diameter.
     property real size: 120
+    // Cut to a circle.
+    property bool round: false
 
     implicitWidth: size
     implicitHeight: size
@@ -28,6 +30,7 @@ Item {
         phase: sun.phase
         image: sun.image
         size: root.size
+        round: root.round
     }
 
     LoadingArc {

@@ -57,10 +57,25 @@ QColor NasaSunPicture::sunColour()
     return QColor(0xFF, 0xD6, 0x0A);
 }
 
+void NasaSunPicture::setRound(bool round)
+{
+    if (round == m_round)
+        return;
+    m_round = round;
+    Q_EMIT roundChanged();
+    update();
+}
+
 void NasaSunPicture::paint(QPainter *painter)
 {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_round) {
+        const qreal side = std::min(width(), height());
+        QPainterPath circle;
+        circle.addEllipse(QRectF((width() - side) / 2, (height() - side) / 2, side, side));
+        painter->setClipPath(circle);
+    }
     switch (m_phase) {
     case NasaSunImageModel::Ready:
         paintPicture(painter);
@@ -82,7 +97,7 @@ void NasaSunPicture::paintPicture(QPainter *painter) const
     QSizeF drawn = QSizeF(m_image.size()).scaled(box, Qt::KeepAspectRatioByExpanding);
     const QRectF target((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2,
                         drawn.width(), drawn.height());
-    painter->setClipRect(QRectF(QPointF(0, 0), box));
+    painter->setClipRect(QRectF(QPointF(0, 0), box), Qt::IntersectClip);
     painter->drawImage(target, m_image);
 }
 

@@ -18,6 +18,8 @@ class NasaSunPicture : public QQuickPaintedItem
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
     // The view's diameter: the placeholder's glow and sun are measured by it.
     Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY sizeChanged)
+    // Cut to the circle inscribed in the item, as the sky panels show it.
+    Q_PROPERTY(bool round READ round WRITE setRound NOTIFY roundChanged)
 
 public:
     explicit NasaSunPicture(QQuickItem *parent = nullptr);
@@ -28,6 +30,8 @@ public:
     void setImage(const QImage &image);
     qreal size() const { return m_size; }
     void setSize(qreal size);
+    bool round() const { return m_round; }
+    void setRound(bool round);
 
     void paint(QPainter *painter) override;
 
@@ -41,6 +45,7 @@ Q_SIGNALS:
     void phaseChanged();
     void imageChanged();
     void sizeChanged();
+    void roundChanged();
 
 private:
     void paintPicture(QPainter *painter) const;
@@ -49,6 +54,7 @@ private:
     NasaSunImageModel::Phase m_phase = NasaSunImageModel::Loading;
     QImage m_image;
     qreal m_size = 120;
+    bool m_round = false;
 };
 
 // A three-quarter ring; the view turns it while something loads.

@@ -48,9 +48,14 @@ std::optional<FixedZone> FixedZone::fromSeconds(qint64 secondsFromUtc)
 
 FixedZone FixedZone::fromHours(double hours)
 {
+    return forHours(hours).value_or(FixedZone());
+}
+
+std::optional<FixedZone> FixedZone::forHours(double hours)
+{
     const double seconds = std::trunc(hours * 3600);
     if (!std::isfinite(seconds) || std::fabs(seconds) > maximumSecondsFromUtc)
-        return {};
+        return std::nullopt;
     return FixedZone(qint32(seconds));
 }
 

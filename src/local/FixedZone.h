@@ -25,6 +25,10 @@ public:
     // that is not a number or lies beyond ±18 hours, so a broken offset still
     // gives a clock.
     static FixedZone fromHours(double hours);
+    // The same offset cut to whole seconds, or nothing when it is not a
+    // number or lies beyond ±18 hours: for a caller that falls back on the
+    // device's own zone rather than on UTC.
+    static std::optional<FixedZone> forHours(double hours);
 
     qint32 secondsFromUtc() const { return m_seconds; }
     // The Qt zone for the same offset, when Qt accepts it (±14 hours).

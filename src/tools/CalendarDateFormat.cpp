@@ -5,6 +5,7 @@
 #include <unicode/dtfmtsym.h>
 #include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
 
 #include <map>
 #include <optional>
@@ -66,7 +67,7 @@ QStringList weekdaySymbols(const icu::Locale &locale)
 
 struct CalendarDateFormat::Private {
     icu::Locale locale;
-    FixedZone zone;
+    std::optional<FixedZone> zone;
     mutable std::map<QString, std::unique_ptr<icu::SimpleDateFormat>> formats;
     mutable std::optional<QStringList> weekdays;
 
@@ -79,9 +80,11 @@ struct CalendarDateFormat::Private {
                                                                 status);
             if (U_FAILURE(status))
                 made.reset();
-            else
-                made->adoptTimeZone(new icu::SimpleTimeZone(zone.secondsFromUtc() * 1000,
+            else if (zone)
+                made->adoptTimeZone(new icu::SimpleTimeZone(zone->secondsFromUtc() * 1000,
                                                             icu::UnicodeString(u"place")));
+            else
+                made->adoptTimeZone(icu::TimeZone::createDefault());
             found = formats.emplace(pattern, std::move(made)).first;
         }
         return found->second.get();
@@ -89,6 +92,10 @@ struct CalendarDateFormat::Private {
 };
 
 CalendarDateFormat::CalendarDateFormat(const QString &language, const FixedZone &zone)
+    : CalendarDateFormat(language, std::optional<FixedZone>(zone))
+{}
+
+CalendarDateFormat::CalendarDateFormat(const QString &language, std::optional<FixedZone> zone)
     : d(new Private{sheetLocale(language), zone, {}})
 {}
 
@@ -96,7 +103,8 @@ CalendarDateFormat::~CalendarDateFormat() = default;
 
 QString CalendarDateFormat::format(const QDateTime &instant, const QString &pattern) const
 {
-    if (!d->zone.date(instant).isValid())
+    // The same range a fixed zone places instants in, with or without one.
+    if (!d->zone.value_or(FixedZone()).date(instant).isValid())
         return {};
     icu::SimpleDateFormat *formatter = d->formatter(pattern);
     if (!formatter)

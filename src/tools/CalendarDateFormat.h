@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // Gregorian dates in a language's own month and weekday names and digits, at
 // a place's fixed zone: how the calendar sheet writes its dates. Written
@@ -18,6 +19,8 @@ public:
     // `language` is a locale identifier ("en", "ar", "pt-BR", "zh_Hans"); one
     // that ICU holds no texts for writes English.
     CalendarDateFormat(const QString &language, const FixedZone &zone);
+    // No zone: the device's own, daylight saving and all.
+    CalendarDateFormat(const QString &language, std::optional<FixedZone> zone);
     ~CalendarDateFormat();
     CalendarDateFormat(const CalendarDateFormat &) = delete;
     CalendarDateFormat &operator=(const CalendarDateFormat &) = delete;

@@ -1,3 +1,4 @@
+#include "PanelTestSupport.h"
 #include "face/NasaSunImageModel.h"
 #include "face/NasaSunPicture.h"
 #include "model/Theme.h"
@@ -29,27 +30,7 @@ namespace {
 const QString latestPath = u"/assets/img/latest/latest_256_0193.jpg"_s;
 constexpr int waitLimitMs = 30'000;
 
-// A picture of the sun as the service shows it: a glowing orange disc on black.
-QByteArray sunPicture(QColor disc = QColor(255, 120, 20))
-{
-    QImage image(256, 256, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient glow(QPointF(128, 128), 110);
-    glow.setColorAt(0, disc.lighter(130));
-    glow.setColorAt(0.85, disc);
-    glow.setColorAt(1, disc.darker(250));
-    painter.setBrush(glow);
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPointF(128, 128), 108, 108);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
-    return bytes;
-}
+using PanelTest::sunPicture;
 
 // The colour in the middle of sunPicture().
 QColor sunCentre()

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/BundleModels.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+// What the alerts panel says about the day's weather alerts and earthquakes:
+// which are urgent, the one-line summary of each and the ticker that runs
+// through all of them in the bundle's order.
+namespace AlertTicker {
+
+// Its flag says so, or, without a flag, its severity is "Severe" or "Extreme".
+bool isUrgent(const Alert &alert);
+bool isEarthquake(const Alert &alert);
+bool anyUrgent(const QList<Alert> &alerts);
+
+// The mark before a summary: "〰️" an earthquake, "🔴" urgent, "🟠" the rest.
+QString mark(const Alert &alert);
+
+// "Earthquake M5.3 — 20 km N of Town · 12.5 km away"; "Flood Warning — the
+// headline"; "Alert" for an alert that names nothing.
+QString summary(const Alert &alert, const ClockBundle &bundle, bool metric);
+
+// Between two segments of the ticker: a bullet with six spaces either side.
+QString separator();
+
+struct Segment {
+    QString mark;
+    QString summary;
+    bool afterSeparator = false; // every segment but the first
+};
+// One segment per alert; a lone alert twice, so it never scrolls alone.
+QList<Segment> segments(const ClockBundle &bundle, bool metric);
+// The segments as one line: mark, space, summary, joined by the separator.
+QString text(const QList<Segment> &segments);
+
+// The accent of the alerts bar: red when any alert is urgent, else orange.
+QColor urgentColour();
+QColor calmColour();
+// Red, for the emergency banner.
+QColor emergencyColour();
+
+} // namespace AlertTicker

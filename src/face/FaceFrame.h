@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/BundleModels.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class PositionSource;
+
+// What frames the clock face: the city in the header, the status pills, the
+// data-source credits and the clock identifier in the footer, the Learn
+// Prayer button's title, and the permission asked before the compass opens.
+namespace FaceFrame {
+
+// "MAKKAH"; "—" without a city.
+QString cityText(const ClockBundle &bundle);
+
+// The user's title without the spaces around it; "Learn Prayer" (the
+// bundle's label) when nothing else is left.
+QString learnTitle(const QString &setting, const ClockBundle &bundle);
+
+struct Pill {
+    QString title;
+    bool ok = false;
+    qint64 count = 0;
+    // "Prayers: OK", "Alerts: 3", "Weather: —".
+    QString text() const;
+    QColor textColour() const;
+    QColor background() const;
+};
+// Prayers, weather, alerts, place and the sun picture, left to right.
+QList<Pill> pills(const ClockBundle &bundle);
+
+// "Data network: On device · Everywhere"; nothing without sources.
+std::optional<QString> networkLine(const ClockBundle &bundle);
+// "Weather: Open-Meteo  ·  Alerts: NWS  ·  Prayer/Qibla: …  ·  Moon: NASA";
+// nothing without sources.
+std::optional<QString> creditsLine(const ClockBundle &bundle);
+// "Clock ID: clk-1a2b3c4d".
+QString clockLine(const ClockBundle &bundle, const QString &clockId);
+
+// Before the compass opens: asks for the place while the user has not
+// answered yet, for always when asking while in use left it open.
+void askForCompassPermission(PositionSource &positions);
+
+} // namespace FaceFrame

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Layouts
+import Sorvane
+
+// The daily forecast: up to sixteen day cards, four a row in a grid that
+// fills `fitHeight` (or, without it, the height the panel is offered), or
+// one row of fixed cards that scrolls sideways when not `vertical`.
+Panel {
+    id: root
+
+    property alias bundle: forecast.bundle
+    property alias settings: forecast.settings
+    property alias vertical: forecast.vertical
+    // The grid's height; 0 or less: fill the panel.
+    property alias fitHeight: forecast.fitHeight
+    readonly property alias model: forecast
+
+    title: forecast.title
+    fill: forecast.fill
+    bottomSpacer: false
+    LayoutMirroring.enabled: forecast.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    ForecastStripModel {
+        id: forecast
+        availableHeight: root.fill ? gridHolder.height : 0
+    }
+
+    Item {
+        id: gridHolder
+        objectName: "forecastGrid"
+        visible: forecast.vertical
+        width: parent.width
+        height: !forecast.vertical ? 0 : root.fill ? parent.height : forecast.gridHeight
+
+        Grid {
+            width: parent.width
+            columns: forecast.columns
+            rowSpacing: forecast.gridSpacing
+            columnSpacing: forecast.gridSpacing
+
+            Repeater {
+                model: forecast.vertical ? forecast.cells : null
+
+                Item {
+                    id: cell
+                    required property bool blank
+                    required property string weekday
+                    required property string symbol
+                    required property string temperatures
+                    required property string wind
+                    required property bool showHumidity
+                    required property int humidity
+                    required property bool showPrecipitation
+                    required property string precipitation
+
+                    width: (gridHolder.width - (forecast.columns - 1) * forecast.gridSpacing)
+                           / forecast.columns
+                    height: forecast.cardHeight
+
+                    ForecastCard {
+                        anchors.fill: parent
+                        visible: !cell.blank
+                        look: forecast.look
+                        weekday: cell.weekday
+                        symbol: cell.symbol
+                        temperatures: cell.temperatures
+                        wind: cell.wind
+                        showHumidity: cell.showHumidity
+                        humidity: cell.humidity
+                        showPrecipitation: cell.showPrecipitation
+                        precipitation: cell.precipitation
+                    }
+                }
+            }
+        }
+    }
+
+    Flickable {
+        objectName: "forecastRow"
+        visible: !forecast.vertical
+        width: parent.width
+        height: forecast.vertical ? 0 : forecast.cardHeight
+        contentWidth: cards.implicitWidth
+        contentHeight: height
+        // Right to left, the row starts from the right end.
+        contentX: forecast.rightToLeft ? Math.max(0, contentWidth - width) : 0
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Row {
+            id: cards
+            spacing: forecast.rowSpacing
+
+            Repeater {
+                model: forecast.vertical ? null : forecast.cells
+
+                ForecastCard {
+                    required weekday
+                    required symbol
+                    required temperatures
+                    required wind
+                    required showHumidity
+                    required humidity
+                    required showPrecipitation
+                    required precipitation
+
+                    width: forecast.cardWidth
+                    height: forecast.cardHeight
+                    look: forecast.look
+                }
+            }
+        }
+    }
+}

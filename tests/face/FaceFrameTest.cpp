@@ -1,0 +1,212 @@
+#include "face/FaceFrame.h"
+#include "PanelTestSupport.h"
+#include "face/FaceFrameModel.h"
+#include "model/Theme.h"
+#include "support/FakePositionSource.h"
+
+#include <QAbstractItemModelTester>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace PanelTest;
+using Authorization = PositionSource::Authorization;
+
+TEST(FaceFrame, TheCityAndTheLearnButtonsTitle)
+{
+    ClockBundle bundle = makkah();
+    bundle.location.city = u"Makkah"_s;
+    EXPECT_EQ(FaceFrame::cityText(bundle), u"MAKKAH"_s);
+    bundle.location.city.reset();
+    EXPECT_EQ(FaceFrame::cityText(bundle), u"—"_s);
+
+    const ClockBundle english = newYork();
+    const struct {
+        QString setting;
+        QString title;
+    } titles[] = {
+        {u"Learn Prayer"_s, u"Learn Prayer"_s},
+        {u"  Watch and learn \n"_s, u"Watch and learn"_s},
+        {u"   "_s, u"Learn Prayer"_s},
+        {u"\n\t"_s, u"Learn Prayer"_s},
+        {u""_s, u"Learn Prayer"_s},
+    };
+    for (const auto &t : titles)
+        EXPECT_EQ(FaceFrame::learnTitle(t.setting, english), t.title);
+    EXPECT_EQ(FaceFrame::learnTitle(u" "_s, makkah()), u"تعلّم الصلاة"_s) << "the bundle's label";
+}
+
+TEST(FaceFrame, StatusPills)
+{
+    ClockBundle bundle = newYork();
+    auto pillTexts = [](const ClockBundle &b) {
+        QStringList list;
+        for (const FaceFrame::Pill &pill : FaceFrame::pills(b))
+            list << pill.text();
+        return list;
+    };
+    EXPECT_EQ(pillTexts(bundle),
+              (QStringList{"Prayers: OK", "Weather: OK", "Alerts: 3", "Geo: OK", "NASA: OK"}));
+    bundle.alerts.clear();
+    bundle.weather.reset();
+    EXPECT_EQ(pillTexts(bundle),
+              (QStringList{"Prayers: OK", "Weather: —", "Alerts: OK", "Geo: OK", "NASA: OK"}));
+
+    const QList<FaceFrame::Pill> pills = FaceFrame::pills(bundle);
+    const FaceFrame::Pill &weather = pills[1];
+    EXPECT_FALSE(weather.ok);
+    EXPECT_EQ(weather.textColour(), Theme::textMuted());
+    EXPECT_NEAR(weather.background().alphaF(), 0.05, 0.01);
+    const FaceFrame::Pill &alerts = pills[2];
+    EXPECT_EQ(alerts.textColour(), Theme::green());
+    EXPECT_NEAR(alerts.background().alphaF(), 0.15, 0.01);
+    EXPECT_EQ(alerts.background().rgb(), Theme::green().rgb());
+}
+
+TEST(FaceFrame, SourcesAndTheClockLine)
+{
+    ClockBundle bundle = newYork();
+    bundle.sources->alerts.active = false;
+    bundle.sources->alerts.nickname = u"NWS"_s;
+    EXPECT_EQ(FaceFrame::networkLine(bundle), u"Data network: On device · Everywhere"_s);
+    const QString credits = FaceFrame::creditsLine(bundle).value_or(QString());
+    EXPECT_TRUE(credits.startsWith(u"Weather: Open-Meteo  ·  Alerts: NWS (coverage coming)  ·  "
+                                   u"Prayer/Qibla: "_s))
+        << credits.toStdString();
+    bundle.sources->moon.reset();
+    EXPECT_TRUE(FaceFrame::creditsLine(bundle)->endsWith(u"  ·  Moon: NASA"_s));
+    bundle.sources->alerts.active = true;
+    EXPECT_FALSE(FaceFrame::creditsLine(bundle)->contains(u"coverage coming"_s));
+
+    bundle.sources.reset();
+    EXPECT_FALSE(FaceFrame::networkLine(bundle).has_value());
+    EXPECT_FALSE(FaceFrame::creditsLine(bundle).has_value());
+    EXPECT_EQ(FaceFrame::clockLine(bundle, u"clk-1a2b3c4d"_s), u"Clock ID: clk-1a2b3c4d"_s);
+}
+
+TEST(FaceFrame, TheCompassAsksForThePlaceOnlyWhileUnanswered)
+{
+    const struct {
+        Authorization start;
+        bool answers;
+        Authorization answer;
+        int whenInUse, always;
+    } cases[] = {
+        {Authorization::NotDetermined, true, Authorization::Authorized, 1, 0},
+        {Authorization::NotDetermined, false, Authorization::NotDetermined, 1, 1},
+        {Authorization::Authorized, false, Authorization::NotDetermined, 0, 0},
+        {Authorization::Denied, false, Authorization::NotDetermined, 0, 0},
+    };
+    for (const auto &c : cases) {
+        FakePositionSource positions(c.start);
+        if (c.answers)
+            positions.setAnswerWhenAsked(c.answer);
+        FaceFrame::askForCompassPermission(positions);
+        EXPECT_EQ(positions.whenInUseRequests(), c.whenInUse) << int(c.start);
+        EXPECT_EQ(positions.alwaysRequests(), c.always) << int(c.start);
+    }
+}
+
+TEST(FaceFrameModel, FollowsTheBundleAndTheSettings)
+{
+    Rig r;
+    FaceFrameModel frame;
+    QAbstractItemModelTester tester(frame.pills());
+    frame.setBundle(BundleRef(newYork()));
+    EXPECT_EQ(frame.cityText(), u"NEW YORK"_s);
+    EXPECT_EQ(frame.learnTitle(), u"Learn Prayer"_s);
+    EXPECT_EQ(frame.clockLine(), u"Clock ID: —"_s) << "no settings, no identifier";
+
+    frame.setSettings(r.settings.get());
+    EXPECT_TRUE(AppSettings::isValidClockId(r.settings->clockId()));
+    EXPECT_EQ(frame.clockLine(), u"Clock ID: "_s + r.settings->clockId());
+    r.settings->setLearnAdhanButtonTitle(u"  Learn with us  "_s);
+    EXPECT_EQ(frame.learnTitle(), u"Learn with us"_s);
+
+    EXPECT_EQ(texts(frame.pills(), "text")[2], u"Alerts: 3"_s);
+    EXPECT_TRUE(frame.showSources());
+    EXPECT_EQ(frame.clockTopMargin(), 4);
+    ClockBundle bare = newYork();
+    bare.sources.reset();
+    bare.alerts.clear();
+    frame.setBundle(BundleRef(bare));
+    EXPECT_FALSE(frame.showSources());
+    EXPECT_EQ(frame.clockTopMargin(), 0);
+    EXPECT_EQ(texts(frame.pills(), "text")[2], u"Alerts: OK"_s);
+
+    EXPECT_EQ(frame.look()["pillSpacing"].toReal(), 10);
+    frame.setCompact(true);
+    EXPECT_EQ(frame.look()["pillSpacing"].toReal(), 8);
+    EXPECT_EQ(frame.look()["statusSpacing"].toReal(), 4);
+}
+
+TEST(FaceHeader, TheGearAsksForTheSettingsEveryTime)
+{
+    Rig r;
+    PanelStage stage("FaceHeader {}", 1252, 100);
+    ASSERT_TRUE(stage.ok());
+    stage.set("bundle", handed(newYork()));
+    stage.shoot(u"face-header-wide@2x.png"_s);
+    QSignalSpy asked(stage.item(), SIGNAL(settingsRequested()));
+    QQuickItem *gear = stage.find("gear");
+    ASSERT_NE(gear, nullptr);
+    const QPointF centre = gear->mapToScene(QPointF(gear->width() / 2, gear->height() / 2));
+    QTest::mouseClick(stage.item()->window(), Qt::LeftButton, {}, centre.toPoint());
+    QTest::mouseClick(stage.item()->window(), Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(asked.count(), 2) << "never a toggle";
+
+    for (const auto &[name, bundle, width] :
+         {std::tuple{"face-header-narrow", newYork(), 378.0},
+          std::tuple{"face-header-wide-ar", makkah(), 1252.0},
+          std::tuple{"face-header-narrow-ar", makkah(), 378.0}}) {
+        PanelStage other("FaceHeader {}", width, 100);
+        other.set("bundle", handed(bundle));
+        other.shoot(QString::fromLatin1(name) + u"@2x.png"_s);
+        const QRectF city = rectIn(other.find("city"), other.item());
+        const QRectF cog = rectIn(other.find("gear"), other.item());
+        EXPECT_EQ(city.center().x() < cog.center().x(), !bundle.rtl) << name;
+    }
+}
+
+TEST(FaceFooter, WideNarrowAndWithoutSources)
+{
+    Rig r;
+    ClockBundle bare = newYork();
+    bare.sources.reset();
+    const struct {
+        const char *name;
+        ClockBundle bundle;
+        qreal width;
+        bool compact;
+    } cases[] = {
+        {"face-footer-wide", newYork(), 1252, false},
+        {"face-footer-narrow", newYork(), 378, true},
+        {"face-footer-no-sources", bare, 1252, false},
+        {"face-footer-wide-ar", makkah(), 1252, false},
+        {"face-footer-narrow-ar", makkah(), 378, true},
+    };
+    for (const auto &c : cases) {
+        PanelStage stage("FaceFooter {}", c.width, 200);
+        ASSERT_TRUE(stage.ok());
+        stage.set("bundle", handed(c.bundle));
+        stage.set("settings", QVariant::fromValue(r.settings.get()));
+        stage.set("compact", c.compact);
+        stage.shoot(QString::fromLatin1(c.name) + u"@2x.png"_s);
+        EXPECT_EQ(stage.find("networkLine")->isVisible(), c.bundle.sources.has_value()) << c.name;
+        EXPECT_EQ(findAll(stage.item(), "pill").size(), 5) << c.name;
+    }
+
+    // Pills wider than a compact footer scroll sideways, without a bar.
+    PanelStage narrow("FaceFooter {}", 240, 200);
+    narrow.set("bundle", handed(newYork()));
+    narrow.set("compact", true);
+    narrow.shoot(u"face-footer-very-narrow@2x.png"_s);
+    auto *view = qobject_cast<QQuickItem *>(narrow.find("pillsView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->property("interactive").toBool());
+    EXPECT_GT(view->property("contentWidth").toReal(), view->width());
+}

@@ -1,4 +1,4 @@
-#include "SheetHarness.h"
+#include "support/SheetHarness.h"
 
 #include "support/OffscreenRender.h"
 

@@ -1,13 +1,13 @@
 #include "platform/WindowOperations.h"
 
+#include "platform/SharedSlot.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
-#include <atomic>
-
 namespace {
 
-std::atomic<WindowOperations *> installed = nullptr;
+SharedSlot<WindowOperations, DesktopWindowOperations> slot;
 
 WindowOperations::Window describe(const QWindow *window)
 {
@@ -19,21 +19,17 @@ WindowOperations::Window describe(const QWindow *window)
 
 WindowOperations::~WindowOperations()
 {
-    WindowOperations *self = this;
-    installed.compare_exchange_strong(self, nullptr);
+    slot.forget(this);
 }
 
 WindowOperations &WindowOperations::shared()
 {
-    if (WindowOperations *operations = installed.load())
-        return *operations;
-    static DesktopWindowOperations desktop;
-    return desktop;
+    return slot.get();
 }
 
 void WindowOperations::setShared(WindowOperations *operations)
 {
-    installed.store(operations);
+    slot.install(operations);
 }
 
 std::optional<WindowOperations::Window> DesktopWindowOperations::keyWindow() const

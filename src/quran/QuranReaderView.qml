@@ -4,8 +4,9 @@ import Sorvane
 
 // The Qur'an reader, laid over the whole window by the clock face: one ayah
 // at a time with its surah's header, the bottom bar (or, in reading full
-// screen, a few quiet controls), and the browse sheet. The face creates it
-// for each opening and lowers its flag on closeRequested(). QuranReaderModel
+// screen, a few quiet controls), and the browse sheet. The face builds it for
+// each opening (every opening starts afresh), fills the window with it above
+// everything else, and lowers its flag on closeRequested(). QuranReaderModel
 // decides every text, size and colour, and handles the keys.
 Item {
     id: root
@@ -35,8 +36,11 @@ Item {
         when: root.library !== null
     }
 
-    Component.onCompleted: reader.appear()
+    // On screen while shown: the face may build the reader for each opening
+    // or keep one and hide it.
+    Component.onCompleted: if (visible) reader.appear()
     Component.onDestruction: reader.disappear()
+    onVisibleChanged: visible ? reader.appear() : reader.disappear()
 
     // Buttons of the reader take the keyboard only by Tab, so a click never
     // takes the arrow keys away from the page. A symbol, a text or both; the

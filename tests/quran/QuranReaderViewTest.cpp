@@ -219,6 +219,14 @@ TEST_F(QuranReaderViewTest, ReadingFullScreenGrowsThePageAndSwapsTheBarForQuietC
     EXPECT_EQ(pixelSize(*view, u"arabicText"_s), 40);
     EXPECT_TRUE(view->isShowing(u"bottomBar"_s));
     EXPECT_EQ(windows.toggled().size(), 2);
+
+    // Hidden by the face instead of torn down, it leaves the screen all the same.
+    ASSERT_TRUE(view->click(u"fullScreenButton"_s));
+    EXPECT_TRUE(windows.isFullScreen(window));
+    view->item()->setVisible(false);
+    EXPECT_FALSE(windows.isFullScreen(window));
+    view->item()->setVisible(true);
+    EXPECT_FALSE(readerOf(*view).fullscreen()) << "shown again, it starts outside full screen";
 }
 
 TEST_F(QuranReaderViewTest, EachKeyPressDoesOneThingThroughTheWholeView)

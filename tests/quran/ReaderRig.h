@@ -43,6 +43,16 @@ public:
         }
     }
 
+    // A load still running would come back to a text store that is gone:
+    // held answers are dropped and the loads end first.
+    ~ReaderRig()
+    {
+        server.stop();
+        waitFor([this] { return !library.isDownloading(); });
+    }
+    ReaderRig(const ReaderRig &) = delete;
+    ReaderRig &operator=(const ReaderRig &) = delete;
+
     // A whole generated edition, made once per run.
     static const QByteArray &edition(const QString &id)
     {

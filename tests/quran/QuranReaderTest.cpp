@@ -329,12 +329,10 @@ TEST_F(QuranReaderTest, OnePressOfAnArrowMovesOneAyahAndEscapeLeavesFullScreenBe
 TEST_F(QuranReaderTest, BeforeAnyTextTheArrowsStepThroughSurahsAndSaveNothing)
 {
     save({5, 10});
-    ReaderRig::unstore(ReaderRig::arabic);
-    rig.serve(ReaderRig::arabic,
-              Answer::json(ReaderRig::edition(ReaderRig::arabic)).whenReleased());
+    rig.holdDownload(ReaderRig::arabic);
     auto reader = makeReader();
     reader->appear();
-    ASSERT_TRUE(ReaderRig::waitFor([&] { return rig.server.waitingForRelease() == 1; }));
+    ASSERT_TRUE(rig.heldRequestArrived());
     reader->handleKey(Qt::Key_Left);
     EXPECT_EQ(reader->selectedSurah(), 1);
     reader->handleKey(Qt::Key_Right);
@@ -343,8 +341,7 @@ TEST_F(QuranReaderTest, BeforeAnyTextTheArrowsStepThroughSurahsAndSaveNothing)
     EXPECT_EQ(reader->ayahIndex(), 0);
     EXPECT_EQ(saved(), (Position{5, 10}));
 
-    rig.server.release();
-    ASSERT_TRUE(ReaderRig::waitFor([&] { return !rig.library.isDownloading(); }));
+    ASSERT_TRUE(rig.releaseHeld());
     EXPECT_EQ(shown(*reader), (Position{5, 10})) << "the restore replaces where the keys went";
 }
 
@@ -356,39 +353,34 @@ TEST_F(QuranReaderTest, TheSavedPositionSurvivesAnEarlyCloseDuringASlowLoad)
     rig.load(u"en"_s);
     save({18, 10});
     rig.settings.setQuranTranslationLang(u"de"_s);
-    rig.serve(ReaderRig::german,
-              Answer::json(ReaderRig::edition(ReaderRig::german)).whenReleased());
+    rig.holdDownload(ReaderRig::german);
     {
         auto reader = makeReader();
         reader->appear();
         EXPECT_EQ(shown(*reader), (Position{18, 10})) << "at once: the text is already there";
         EXPECT_EQ(reader->content(), Content::Page) << "no loading view on a second opening";
-        ASSERT_TRUE(ReaderRig::waitFor([&] { return rig.server.waitingForRelease() == 1; }));
+        ASSERT_TRUE(rig.heldRequestArrived());
         reader->closeReader();
     }
     EXPECT_EQ(saved(), (Position{18, 10}));
     EXPECT_EQ(stored(rig.settings), (Position{18, 10}));
-    rig.server.release();
-    ASSERT_TRUE(ReaderRig::waitFor([&] { return !rig.library.isDownloading(); }));
+    ASSERT_TRUE(rig.releaseHeld());
     EXPECT_EQ(saved(), (Position{18, 10})) << "the load ending after the close changes nothing";
 }
 
 TEST_F(QuranReaderTest, ACloseBeforeTheFirstTextArrivesSavesNothing)
 {
     save({7, 20});
-    ReaderRig::unstore(ReaderRig::arabic);
-    rig.serve(ReaderRig::arabic,
-              Answer::json(ReaderRig::edition(ReaderRig::arabic)).whenReleased());
+    rig.holdDownload(ReaderRig::arabic);
     {
         auto reader = makeReader();
         reader->appear();
-        ASSERT_TRUE(ReaderRig::waitFor([&] { return rig.server.waitingForRelease() == 1; }));
+        ASSERT_TRUE(rig.heldRequestArrived());
         EXPECT_EQ(reader->content(), Content::Loading);
         reader->goNext();
         reader->closeReader();
     }
-    rig.server.release();
-    ASSERT_TRUE(ReaderRig::waitFor([&] { return !rig.library.isDownloading(); }));
+    ASSERT_TRUE(rig.releaseHeld());
     EXPECT_TRUE(rig.library.isReady());
     EXPECT_EQ(saved(), (Position{7, 20}));
 }
@@ -419,14 +411,12 @@ TEST_F(QuranReaderTest, AChangedTranslationKeepsTheAyahAndThePageStaysMeanwhile)
 {
     save({3, 10});
     auto reader = openReader();
-    rig.serve(ReaderRig::german,
-              Answer::json(ReaderRig::edition(ReaderRig::german)).whenReleased());
+    rig.holdDownload(ReaderRig::german);
     rig.settings.setQuranTranslationLang(u"de"_s);
-    ASSERT_TRUE(ReaderRig::waitFor([&] { return rig.server.waitingForRelease() == 1; }));
+    ASSERT_TRUE(rig.heldRequestArrived());
     EXPECT_EQ(reader->content(), Content::Page) << "the page stays while the new one loads";
     EXPECT_TRUE(reader->showsBottomBar());
-    rig.server.release();
-    ASSERT_TRUE(ReaderRig::waitFor([&] { return !rig.library.isDownloading(); }));
+    ASSERT_TRUE(rig.releaseHeld());
     EXPECT_EQ(shown(*reader), (Position{3, 10}));
     EXPECT_TRUE(reader->translationText().endsWith(
         QuranEditions::ayahText(ReaderRig::german, 3, 10, QuranEditions::Script::latin)));
@@ -478,7 +468,7 @@ TEST_F(QuranReaderTest, TheReaderGivesBackOnlyTheFullScreenItTook)
     reader->exitReadingFullScreen();
     reader->closeReader();
     EXPECT_TRUE(windows.isFullScreen(main));
-    EXPECT_TRUE(windows.toggled().size() == 2) << "only the first round trip toggled";
+    EXPECT_EQ(windows.toggled().size(), 2) << "only the first round trip toggled";
 
     // Left by the user meanwhile: nothing to give back, and nothing toggled.
     windows.setFullScreen(main, false);

@@ -306,11 +306,9 @@ TEST_F(QuranReaderViewTest, TheBrowseSheetFindsAParaAndHandsTheKeysBackAfterTheP
 
 TEST_F(QuranReaderViewTest, TheFirstDownloadShowsItsProgressThenThePage)
 {
-    ReaderRig::unstore(ReaderRig::arabic);
-    rig.serve(ReaderRig::arabic,
-              Answer::json(ReaderRig::edition(ReaderRig::arabic)).whenReleased());
+    rig.holdDownload(ReaderRig::arabic);
     auto view = show(windowSize, false);
-    ASSERT_TRUE(ReaderRig::waitFor([&] { return rig.server.waitingForRelease() == 1; }));
+    ASSERT_TRUE(rig.heldRequestArrived());
     QCoreApplication::processEvents();
     view->save(u"quran-reader-loading.png"_s);
     EXPECT_TRUE(view->isShowing(u"loadingView"_s));
@@ -319,11 +317,10 @@ TEST_F(QuranReaderViewTest, TheFirstDownloadShowsItsProgressThenThePage)
     EXPECT_FALSE(view->isShowing(u"bottomBar"_s));
     EXPECT_FALSE(view->isShowing(u"page"_s));
 
-    rig.server.release();
-    ASSERT_TRUE(ReaderRig::waitFor([&] { return view->isShowing(u"page"_s); }));
+    ASSERT_TRUE(rig.releaseHeld());
+    EXPECT_TRUE(view->isShowing(u"page"_s));
     EXPECT_FALSE(view->isShowing(u"loadingView"_s));
     EXPECT_TRUE(view->isShowing(u"bottomBar"_s));
-    ASSERT_TRUE(ReaderRig::waitFor([&] { return !rig.library.isDownloading(); }));
 }
 
 TEST_F(QuranReaderViewTest, AFailedDownloadShowsTheMessageAndTryAgainLoadsIt)

@@ -88,6 +88,25 @@ public:
         server.onGet(QStringLiteral("/v1/quran/") + id, std::move(answer));
     }
 
+    // The edition is not on disk, and the server holds its answer until
+    // releaseHeld(): a download as slow as the test wants.
+    void holdDownload(const QString &id)
+    {
+        unstore(id);
+        serve(id, FakeHttpServer::Answer::json(edition(id)).whenReleased());
+    }
+    // Waits until the held request has arrived.
+    bool heldRequestArrived()
+    {
+        return waitFor([this] { return server.waitingForRelease() == 1; });
+    }
+    // Sends the held answer and waits for the load to end.
+    bool releaseHeld()
+    {
+        server.release();
+        return waitFor([this] { return !library.isDownloading(); });
+    }
+
     // Loads the text for `code` and waits for the whole sequence to end.
     void load(const QString &code = QStringLiteral("en"))
     {

@@ -117,7 +117,9 @@ public:
     // that only matters when something is broken.
     static bool waitFor(const std::function<bool()> &done)
     {
-        QDeadlineTimer limit(30'000);
+        // A whole edition takes seconds to come and be read under the
+        // sanitizers, and several times that on a busy machine.
+        QDeadlineTimer limit(180'000);
         while (!done()) {
             if (limit.hasExpired())
                 return false;

@@ -9,12 +9,11 @@
 #include "platform/AppPaths.h"
 #include "quran/QuranLibrary.h"
 #include "settings/AppSettings.h"
+#include "support/Eventually.h"
 #include "support/FakeHttpServer.h"
 #include "support/QuranEditions.h"
 #include "support/TempHome.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -113,19 +112,13 @@ public:
         QCoro::waitFor(library.ensureLoaded(code));
     }
 
-    // Runs the event loop until `done` holds; false after a generous limit
-    // that only matters when something is broken.
+    // Runs the event loop until `done` holds. A whole edition takes seconds
+    // to come and be read under the sanitizers, and several times that on a
+    // busy machine: the limit, which only matters when something is broken,
+    // leaves room for it.
     static bool waitFor(const std::function<bool()> &done)
     {
-        // A whole edition takes seconds to come and be read under the
-        // sanitizers, and several times that on a busy machine.
-        QDeadlineTimer limit(180'000);
-        while (!done()) {
-            if (limit.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-        return true;
+        return eventually(done, std::chrono::minutes(3));
     }
 
     TempHome home;

@@ -1,23 +1,23 @@
 #include "platform/Clock.h"
 
+#include "platform/SharedSlot.h"
+
 #include <QTimer>
 
 #include <QCoro/QCoroTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
 
 namespace {
 
-std::atomic<Clock *> installed = nullptr;
+SharedSlot<Clock, SystemClock> slot;
 
 } // namespace
 
 Clock::~Clock()
 {
-    Clock *self = this;
-    installed.compare_exchange_strong(self, nullptr);
+    slot.forget(this);
 }
 
 double Clock::secondsSince1970() const
@@ -27,15 +27,12 @@ double Clock::secondsSince1970() const
 
 Clock &Clock::shared()
 {
-    if (Clock *clock = installed.load())
-        return *clock;
-    static SystemClock system;
-    return system;
+    return slot.get();
 }
 
 void Clock::setShared(Clock *clock)
 {
-    installed.store(clock);
+    slot.install(clock);
 }
 
 QDateTime SystemClock::now() const

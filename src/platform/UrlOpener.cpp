@@ -1,32 +1,28 @@
 #include "platform/UrlOpener.h"
 
-#include <QDesktopServices>
+#include "platform/SharedSlot.h"
 
-#include <atomic>
+#include <QDesktopServices>
 
 namespace {
 
-std::atomic<UrlOpener *> installed = nullptr;
+SharedSlot<UrlOpener, DesktopUrlOpener> slot;
 
 } // namespace
 
 UrlOpener::~UrlOpener()
 {
-    UrlOpener *self = this;
-    installed.compare_exchange_strong(self, nullptr);
+    slot.forget(this);
 }
 
 UrlOpener &UrlOpener::shared()
 {
-    if (UrlOpener *opener = installed.load())
-        return *opener;
-    static DesktopUrlOpener desktop;
-    return desktop;
+    return slot.get();
 }
 
 void UrlOpener::setShared(UrlOpener *opener)
 {
-    installed.store(opener);
+    slot.install(opener);
 }
 
 bool DesktopUrlOpener::open(const QUrl &url)

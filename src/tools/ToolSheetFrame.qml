@@ -1,13 +1,15 @@
 import QtQuick
 import Sorvane
 
-// The frame of a tool sheet: a bar with "Done" at its leading end, the title
-// in the middle and the sheet's own action at the trailing end, over the
-// palette's background. The content fills the rest. Escape is "Done" too.
+// The frame of a tool sheet: a bar with "Done" (or the sheet's own word for
+// it) at its leading end, the title in the middle and the sheet's own action
+// at the trailing end, over the palette's background. The content fills the
+// rest. Escape is "Done" too.
 Rectangle {
     id: root
 
     property string title: ""
+    property string doneLabel: ToolStyle.doneLabel
     // Items placed at the trailing end of the bar.
     property alias trailing: trailingRow.data
     default property alias content: body.data
@@ -36,7 +38,7 @@ Rectangle {
             anchors.left: parent.left
             anchors.leftMargin: ToolStyle.barPadding - leftPadding
             anchors.verticalCenter: parent.verticalCenter
-            label: ToolStyle.doneLabel
+            label: root.doneLabel
             onClicked: root.doneClicked()
         }
 

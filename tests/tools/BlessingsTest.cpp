@@ -1,4 +1,4 @@
-#include "SheetHarness.h"
+#include "support/SheetHarness.h"
 #include "model/Theme.h"
 #include "network/BlessingsCache.h"
 #include "support/TempHome.h"

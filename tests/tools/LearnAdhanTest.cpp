@@ -1,4 +1,4 @@
-#include "SheetHarness.h"
+#include "support/SheetHarness.h"
 #include "network/BlessingsCache.h"
 #include "settings/AppSettings.h"
 #include "support/FakeUrlOpener.h"

@@ -1,5 +1,5 @@
 #include "tools/Tasbih.h"
-#include "SheetHarness.h"
+#include "support/SheetHarness.h"
 #include "model/Theme.h"
 #include "platform/Preferences.h"
 #include "support/TempHome.h"

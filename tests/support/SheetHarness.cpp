@@ -1,4 +1,4 @@
-#include "SheetHarness.h"
+#include "support/SheetHarness.h"
 
 #include "support/OffscreenRender.h"
 
@@ -13,6 +13,10 @@ SheetHarness::SheetHarness(const QString &view, QSize size, const QVariantMap &p
                          "Window {\n"
                          "  id: harness\n"
                          "  property var sheetProperties: ({})\n"
+                         // The offscreen screen's pointer rests at (10, 10), which
+                         // would hover whatever control lay there: the window keeps
+                         // clear of it.
+                         "  x: 64; y: 64\n"
                          "  width: %1; height: %2; visible: true; color: Theme.bg\n"
                          "  Loader {\n"
                          "    objectName: \"sheetLoader\"\n"

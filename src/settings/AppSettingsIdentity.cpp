@@ -219,11 +219,12 @@ QString AppSettings::suggestedAccountDisplayName()
 QString AppSettings::suggestedAccountDisplayName(const QString &accountFullName,
                                                  const QString &computerName)
 {
-    if (!accountFullName.isEmpty())
-        return sanitizeDisplayName(accountFullName);
-    if (!computerName.isEmpty())
-        return sanitizeDisplayName(computerName);
-    return {};
+    // An account name that cleans to nothing (an e-mail address) gives way
+    // to the computer's.
+    const QString account = sanitizeDisplayName(accountFullName);
+    if (!account.isEmpty())
+        return account;
+    return sanitizeDisplayName(computerName);
 }
 
 void AppSettings::refillDisplayNameFromAccount()

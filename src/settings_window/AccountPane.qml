@@ -13,4 +13,19 @@ SettingsForm {
         objectName: "accountModel"
         settings: root.settings
     }
+
+    SettingsSection {
+        objectName: "startupSection"
+        title: account.sectionTitle
+
+        SettingsSwitchRow {
+            objectName: "launchAtLogin"
+            label: account.launchAtLoginLabel
+            checked: account.launchAtLogin
+            onToggled: (on) => account.launchAtLogin = on
+        }
+        SettingsNoteRow {
+            text: account.launchAtLoginNote
+        }
+    }
 }

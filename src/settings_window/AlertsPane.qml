@@ -13,4 +13,24 @@ SettingsForm {
         objectName: "alertsModel"
         settings: root.settings
     }
+
+    SettingsSection {
+        objectName: "alertsSection"
+        title: alerts.sectionTitle
+
+        SettingsPickerRow {
+            objectName: "alertRange"
+            picker: alerts.range
+        }
+        SettingsSwitchRow {
+            objectName: "emergencyAlarm"
+            label: alerts.alarmLabel
+            checked: alerts.emergencyAlarm
+            onToggled: (on) => alerts.emergencyAlarm = on
+        }
+        SettingsNoteRow {
+            objectName: "rangeHelp"
+            text: alerts.rangeHelp
+        }
+    }
 }

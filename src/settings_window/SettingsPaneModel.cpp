@@ -1,6 +1,7 @@
 #include "settings_window/SettingsPaneModel.h"
 
 #include "platform/UrlOpener.h"
+#include "settings_window/SettingsPicker.h"
 
 SettingsPaneModel::SettingsPaneModel(QObject *parent)
     : QObject(parent)
@@ -15,6 +16,9 @@ void SettingsPaneModel::setSettings(AppSettings *settings)
     if (m_settings)
         disconnect(m_settings, nullptr, this, nullptr);
     m_settings = settings;
+    const QList<SettingsPicker *> pickers = findChildren<SettingsPicker *>();
+    for (SettingsPicker *picker : pickers)
+        picker->setSettings(settings);
     if (m_settings)
         attach();
     Q_EMIT settingsChanged();

@@ -8,8 +8,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // What every pane of the settings window shares: the settings store its
-// controls edit (each edit is stored at once; there is no save step), the
-// moment the window comes on screen, and the request to reload the clock
+// controls edit (each edit is stored at once; there is no save step; the
+// pane's pickers, its SettingsPicker children, follow the store it is given),
+// the moment the window comes on screen, and the request to reload the clock
 // that some panes make after an action.
 class SettingsPaneModel : public QObject
 {

@@ -7,9 +7,11 @@ import Sorvane
 SettingsRow {
     id: root
 
-    property string label: ""
-    property var choices
-    property int currentIndex: -1
+    // A SettingsPicker to show and edit; without one, the three below are set alone.
+    property SettingsPicker picker: null
+    property string label: picker ? picker.label : ""
+    property var choices: picker ? picker.choices : null
+    property int currentIndex: picker ? picker.currentIndex : -1
 
     signal activated(int index)
 
@@ -40,6 +42,8 @@ SettingsRow {
 
         onActivated: (index) => {
             root.activated(index)
+            if (root.picker)
+                root.picker.choose(index)
             currentIndex = Qt.binding(() => root.currentIndex)
         }
 
@@ -56,6 +60,8 @@ SettingsRow {
             text: control.displayText
             textFormat: Text.PlainText
             elide: Text.ElideRight
+            // A choice in a right-to-left script keeps to the list's edge.
+            horizontalAlignment: Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             color: SettingsStyle.primaryText
             font: control.font
@@ -82,6 +88,7 @@ SettingsRow {
                 text: choice.label
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
                 verticalAlignment: Text.AlignVCenter
                 color: choice.index === control.currentIndex ? SettingsStyle.accent
                                                              : SettingsStyle.primaryText

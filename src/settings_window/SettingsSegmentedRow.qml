@@ -7,9 +7,11 @@ import Sorvane
 SettingsRow {
     id: root
 
-    property string label: ""
-    property var choices
-    property int currentIndex: -1
+    // A SettingsPicker to show and edit; without one, the three below are set alone.
+    property SettingsPicker picker: null
+    property string label: picker ? picker.label : ""
+    property var choices: picker ? picker.choices : null
+    property int currentIndex: picker ? picker.currentIndex : -1
 
     signal activated(int index)
 
@@ -74,7 +76,11 @@ SettingsRow {
                         color: segment.checked ? SettingsStyle.controlFill : "transparent"
                         border.color: segment.visualFocus ? SettingsStyle.accent : "transparent"
                     }
-                    onClicked: root.activated(index)
+                    onClicked: {
+                        root.activated(index)
+                        if (root.picker)
+                            root.picker.choose(index)
+                    }
                 }
             }
         }

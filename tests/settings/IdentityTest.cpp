@@ -299,7 +299,7 @@ TEST(Identity, DisplayNamesAreCleaned)
         EXPECT_EQ(AppSettings::sanitizeDisplayName(c.name), c.cleaned) << c.name.toStdString();
 }
 
-TEST(Identity, SuggestedNamePrefersTheAccountOverTheComputer)
+TEST(Identity, SuggestedNamePrefersTheAccountOverTheComputerUnlessItCleansToNothing)
 {
     const struct {
         const char *account;
@@ -308,7 +308,9 @@ TEST(Identity, SuggestedNamePrefersTheAccountOverTheComputer)
     } cases[] = {
         {"Amina Rahman", "studio", "Amina Rahman"},
         {"", "studio", "studio"},
-        {"amina@example.org", "studio", ""},
+        {"amina@example.org", "studio", "studio"},
+        {"amina@example.org", "me@laptop", ""},
+        {"  \t", "studio", "studio"},
         {"", "", ""},
     };
     for (const auto &c : cases)

@@ -3,11 +3,14 @@
 #include "platform/Preferences.h"
 #include "settings/AppSettings.h"
 #include "settings/SettingsTestHome.h"
+#include "settings_window/SettingsPicker.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakeUrlOpener.h"
 #include "support/ScopedEnvironment.h"
 #include "support/VirtualClock.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
@@ -16,6 +19,17 @@
 
 #include <functional>
 #include <memory>
+
+// The seven calculation methods the clock hands the window, in its order.
+inline const QVariantList sevenMethods{
+    QVariantList{QStringLiteral("ISNA"), QStringLiteral("Islamic Society of N. America")},
+    QVariantList{QStringLiteral("MWL"), QStringLiteral("Muslim World League")},
+    QVariantList{QStringLiteral("Egypt"), QStringLiteral("Egyptian Authority")},
+    QVariantList{QStringLiteral("Makkah"), QStringLiteral("Umm al-Qura (Makkah)")},
+    QVariantList{QStringLiteral("Karachi"), QStringLiteral("Karachi")},
+    QVariantList{QStringLiteral("Tehran"), QStringLiteral("Tehran")},
+    QVariantList{QStringLiteral("Jafari"), QStringLiteral("Jafari (Shia)")},
+};
 
 // A private home whose settings are those of one device with a clock
 // identifier, a fake server standing in for the maker's server and the maps
@@ -64,6 +78,43 @@ protected:
         return QCoro::waitFor(std::move(task));
     }
     static void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+
+    // One picker of a pane, as a table row: the setting it edits, its title,
+    // and its rows' labels and values.
+    struct PickerRows {
+        const char *setting;
+        SettingsPicker *picker;
+        QString label;
+        QStringList rows;
+        QVariantList values;
+    };
+
+    // The picker offers exactly its rows; choosing each (last first, so each
+    // is a change) stores its value at once and selects its row; a row
+    // outside the list changes nothing.
+    void expectPickerStoresEachRow(const PickerRows &p) const
+    {
+        QAbstractItemModelTester tester(p.picker->choices(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+        EXPECT_EQ(p.picker->label(), p.label);
+        QStringList labels;
+        for (int row = 0; row < p.picker->choices()->count(); ++row)
+            labels.append(p.picker->choices()->labelAt(row));
+        EXPECT_EQ(labels, p.rows) << p.setting;
+        QSignalSpy moved(p.picker, &SettingsPicker::currentIndexChanged);
+        for (int row = int(p.values.size()) - 1; row >= 0; --row) {
+            p.picker->choose(row);
+            EXPECT_EQ(settings->property(p.setting), p.values[row]) << p.setting << row;
+            EXPECT_EQ(prefs().object(key(QString::fromLatin1(p.setting))).toString(),
+                      p.values[row].toString())
+                << "stored at once: " << p.setting;
+            EXPECT_EQ(p.picker->currentIndex(), row) << p.setting;
+        }
+        EXPECT_GE(moved.count(), int(p.values.size()) - 1) << p.setting;
+        p.picker->choose(int(p.values.size()));
+        p.picker->choose(-1);
+        EXPECT_EQ(settings->property(p.setting), p.values[0]) << "no such row: " << p.setting;
+    }
 
     // Waits (on real time, generously) for something the event loop brings.
     static bool eventually(const std::function<bool()> &condition)

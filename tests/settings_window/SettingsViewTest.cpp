@@ -1,13 +1,21 @@
 #include "PaneFixture.h"
 
+#include "adhan/AdhanAudioCache.h"
+#include "adhan/AdhanPlayer.h"
+#include "adhan/MacPrayerAlarmService.h"
 #include "settings_window/ApiPaneModel.h"
 #include "settings_window/LocationPaneModel.h"
 #include "settings_window/SettingsPane.h"
 #include "settings_window/SettingsStyle.h"
 #include "settings_window/SettingsWindowModel.h"
+#include "support/FakeDesktopNotifications.h"
+#include "support/FakeSound.h"
 #include "support/Fixtures.h"
+#include "support/IgnoredLeaks.h"
+#include "support/LoginItems.h"
 #include "support/OffscreenRender.h"
 
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -66,18 +74,44 @@ protected:
         return window->findChild<T *>(name);
     }
 
-    static QQuickItem *find(QQuickItem *root, const QString &name)
+    static QQuickItem *findWhere(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
     {
         if (!root)
             return nullptr;
-        if (root->objectName() == name)
+        if (matches(root))
             return root;
         const QList<QQuickItem *> children = root->childItems();
         for (QQuickItem *child : children) {
-            if (QQuickItem *found = find(child, name))
+            if (QQuickItem *found = findWhere(child, matches))
                 return found;
         }
         return nullptr;
+    }
+
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        return findWhere(root,
+                         [&](QQuickItem *candidate) { return candidate->objectName() == name; });
+    }
+
+    void clickOn(QQuickItem *target) const
+    {
+        const QPointF centre
+            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        settle();
+    }
+
+    // Whether the named switch's knob has come to rest at its end.
+    bool switchAtRest(const QString &name) const
+    {
+        QQuickItem *control = item(name);
+        auto *track = control ? control->property("indicator").value<QQuickItem *>() : nullptr;
+        if (!track || track->childItems().isEmpty())
+            return false;
+        const QQuickItem *knob = track->childItems().constFirst();
+        const bool on = control->property("checked").toBool();
+        return knob->x() == (on ? track->width() - knob->width() - 2 : 2);
     }
 
     // Whether the item and all its ancestors show.
@@ -133,6 +167,12 @@ protected:
         OffscreenRender::save(picture, file);
         return picture;
     }
+
+    // What the adhan pane acts on: notifications, the player, the login entry.
+    TestNotificationCenter rig;
+    FakeSpeaker speaker;
+    FakeAudioFilePlayers recordings;
+    CountingLoginItem loginEntry{home.path() + u"/bin/sorvane"_s};
 
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
@@ -291,4 +331,162 @@ TEST_F(SettingsViewTest, TheApiPaneShowsTheIdentifierAndTakesTheMapsKeyMasked)
     EXPECT_TRUE(showing(u"removeMapsKey"_s));
     scrollTo(u"apiPane"_s, u"mapsKeySection"_s);
     save(u"settings-api-maps-key.png"_s);
+}
+
+TEST_F(SettingsViewTest, TheGeneralPaneShowsItsChoicesAndCleansTheNameAsItIsTyped)
+{
+    settings->setLang(u"ar"_s);
+    settings->setUse24HourClock(true);
+    settings->setMethod(u"Makkah"_s);
+    ASSERT_TRUE(open(SettingsPane::General, {{u"methods"_s, sevenMethods}}));
+    save(u"settings-general-language.png"_s);
+
+    scrollTo(u"generalPane"_s, u"displaySection"_s);
+    ASSERT_TRUE(click(u"displayNameField"_s));
+    QTest::keySequence(window, QKeySequence::SelectAll);
+    typeText(u"Amina "_s);
+    EXPECT_EQ(settings->displayName(), u"Amina"_s);
+    EXPECT_EQ(item(u"displayNameField"_s)->property("text"), u"Amina"_s)
+        << "the field shows the stored, trimmed name";
+    ASSERT_TRUE(click(u"useAccountName"_s));
+    EXPECT_EQ(item(u"displayNameField"_s)->property("text"), u"Amina Rahman"_s);
+
+    scrollTo(u"generalPane"_s, u"prayerSection"_s);
+    ASSERT_TRUE(click(u"timeFormatSegment0"_s));
+    EXPECT_FALSE(settings->use24HourClock());
+    save(u"settings-general-prayer.png"_s);
+    ASSERT_TRUE(click(u"methodControl"_s));
+    save(u"settings-general-methods.png"_s);
+    QTest::keyClick(window, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(settings->method(), u"Makkah"_s);
+
+    scrollTo(u"generalPane"_s, u"languageSection"_s);
+    ASSERT_TRUE(click(u"clockLanguageControl"_s));
+    save(u"settings-general-languages.png"_s);
+    QTest::keyClick(window, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(settings->lang(), u"ar"_s);
+}
+
+TEST_F(SettingsViewTest, TheAdhanPaneShowsEachSectionAndItsSwitchChangesTheFooter)
+{
+    ASSERT_TRUE(open(SettingsPane::Adhan));
+    ASSERT_TRUE(eventually([&] {
+        return item(u"notificationStatusText"_s)->property("text") == u"Notifications: allowed"_s;
+    })) << "read when the window came on screen";
+    save(u"settings-adhan.png"_s);
+
+    MacPrayerAlarmService::shared().setMode(u"adhan"_s);
+    ASSERT_TRUE(click(u"adhanAtPrayerTimeControl"_s));
+    EXPECT_EQ(settings->notifyMode(), u"off"_s);
+    EXPECT_TRUE(item(u"adhanFooterText"_s)
+                    ->property("text")
+                    .toString()
+                    .startsWith(u"Prayer times still show."_s));
+    ASSERT_TRUE(eventually([&] { return switchAtRest(u"adhanAtPrayerTimeControl"_s); }));
+    save(u"settings-adhan-off.png"_s);
+    ASSERT_TRUE(eventually([&] { return MacPrayerAlarmService::shared().mode() == u"off"_s; }));
+
+    for (const QString &section : {u"blessingsNote"_s, u"learnSection"_s, u"customSection"_s,
+                                   u"translationSection"_s, u"closedAppSection"_s}) {
+        scrollTo(u"adhanPane"_s, section);
+        save(u"settings-adhan-"_s + section.toLower() + u".png"_s);
+    }
+    EXPECT_FALSE(showing(u"openSystemSettings"_s)) << "no known desktop here";
+}
+
+TEST_F(SettingsViewTest, ChoosingAFileForTheFajrAdhanGoesThroughTheDialog)
+{
+    const QString picked = home.path() + u"/fajr from phone.ogg"_s;
+    QFile file(picked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(5000, 'f'));
+    file.close();
+
+    ASSERT_TRUE(open(SettingsPane::Adhan));
+    scrollTo(u"adhanPane"_s, u"customSection"_s);
+    EXPECT_FALSE(showing(u"customAdhan0Clear"_s));
+    QObject *dialog = window->findChild<QObject *>(u"adhanFileDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    {
+        // Drawn by Qt here (no desktop offers its own), the dialog's icons are
+        // never freed by Qt.
+        IgnoredLeaks qtDialog;
+
+        ASSERT_TRUE(click(u"customAdhan1Choose"_s));
+        ASSERT_TRUE(eventually([&] { return dialog->property("visible").toBool(); }));
+        EXPECT_EQ(dialog->property("title"), u"Choose the Regular Adhan"_s);
+        save(u"settings-adhan-file-dialog.png"_s);
+        QTest::keyClick(window, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(dialog->property("visible").toBool());
+        EXPECT_TRUE(window->isVisible()) << "Escape closed the dialog, not the window";
+        EXPECT_FALSE(AdhanAudioCache::hasCustom(u"regular"_s)) << "cancelled: nothing changes";
+
+        ASSERT_TRUE(click(u"customAdhan0Choose"_s));
+        ASSERT_TRUE(eventually([&] { return dialog->property("visible").toBool(); }));
+        // The file as the user picks it: a click on its row, then "Open".
+        QQuickItem *row = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            row = findWhere(window->contentItem(), [&](QQuickItem *candidate) {
+                return candidate->objectName().startsWith(u"fileDialogDelegate"_s)
+                       && candidate->property("file").toUrl() == QUrl::fromLocalFile(picked);
+            });
+            return row != nullptr && row->isVisible();
+        }));
+        clickOn(row);
+        EXPECT_EQ(dialog->property("title"), u"Choose the Fajr Adhan"_s);
+        save(u"settings-adhan-file-picked.png"_s);
+        QQuickItem *openButton = findWhere(window->contentItem(), [](QQuickItem *candidate) {
+            return candidate->inherits("QQuickAbstractButton")
+                   && candidate->property("text").toString() == u"Open"_s;
+        });
+        ASSERT_NE(openButton, nullptr);
+        clickOn(openButton);
+        ASSERT_TRUE(eventually([&] { return !dialog->property("visible").toBool(); }));
+        settle();
+    }
+    EXPECT_TRUE(AdhanAudioCache::hasCustom(u"fajr"_s));
+    EXPECT_FALSE(AdhanAudioCache::hasCustom(u"regular"_s));
+    EXPECT_EQ(item(u"customAdhan0Status"_s)->property("text"), u"Using your MP3"_s);
+    EXPECT_EQ(item(u"customAdhan1Status"_s)->property("text"), u"Bundled default"_s);
+    EXPECT_TRUE(showing(u"customAdhan0Clear"_s));
+    EXPECT_FALSE(showing(u"customAdhan1Clear"_s));
+    scrollTo(u"adhanPane"_s, u"customSection"_s);
+    save(u"settings-adhan-custom-fajr.png"_s);
+
+    ASSERT_TRUE(click(u"customAdhan0Clear"_s));
+    EXPECT_FALSE(AdhanAudioCache::hasCustom(u"fajr"_s));
+    EXPECT_FALSE(showing(u"customAdhan0Clear"_s));
+}
+
+TEST_F(SettingsViewTest, TheAlertsPaneShowsTheHelpOfARangeNoRowStandsFor)
+{
+    settings->setAlertsScope(u"state"_s);
+    settings->setEmergencyAlarm(true);
+    ASSERT_TRUE(open(SettingsPane::Alerts));
+    EXPECT_EQ(item(u"rangeHelpText"_s)->property("text"),
+              u"Your province/state only. Never other countries or states."_s);
+    save(u"settings-alerts-state.png"_s);
+
+    ASSERT_TRUE(click(u"alertRangeControl"_s));
+    save(u"settings-alerts-ranges.png"_s);
+    QTest::keyClick(window, Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(click(u"emergencyAlarmControl"_s));
+    EXPECT_FALSE(settings->emergencyAlarm());
+    EXPECT_EQ(settings->alertsScope(), u"state"_s) << "not rewritten by the pane";
+}
+
+TEST_F(SettingsViewTest, TheAccountPaneSwitchWritesTheLoginEntry)
+{
+    ASSERT_TRUE(open(SettingsPane::Account));
+    EXPECT_FALSE(QFile::exists(XdgAutostartLoginItem::entryPath()));
+    save(u"settings-account.png"_s);
+    ASSERT_TRUE(click(u"launchAtLoginControl"_s));
+    EXPECT_TRUE(QFile::exists(XdgAutostartLoginItem::entryPath()));
+    EXPECT_EQ(loginEntry.calls, QStringList{u"register"_s});
+    ASSERT_TRUE(eventually([&] { return switchAtRest(u"launchAtLoginControl"_s); }));
+    save(u"settings-account-on.png"_s);
 }

@@ -15,6 +15,8 @@
 
 #include <QGuiApplication>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 const QString RootController::noPlaceText

@@ -6,6 +6,8 @@
 #include "local/LocalHijri.h"
 #include "platform/AppEvents.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -361,4 +363,35 @@ TEST_F(RootControllerTest, TheLayersAndTheSearchBiasFollowTheTermsTheBundleAndTh
     EXPECT_EQ(methods.first().toList(),
               QVariantList({u"ISNA"_s, u"Islamic Society of N. America"_s}));
     EXPECT_EQ(methods.last().toList(), QVariantList({u"Jafari"_s, u"Jafari (Shia)"_s}));
+}
+
+TEST_F(RootControllerTest, TheRootViewReadsItsFlagsAndPaneFromQml)
+{
+    QQmlEngine qml;
+    QQmlComponent component(&qml);
+    component.setData(R"(
+        import QtQml
+        import Sorvane
+        QtObject {
+            required property RootController controller
+            readonly property bool onLocation: controller.settingsPane === SettingsPane.Location
+            readonly property bool settingsShown: controller.settingsVisible
+            readonly property bool biasUnknown: controller.biasLat === undefined
+            readonly property string status: controller.statusText
+            readonly property int methodCount: controller.settingsMethods.length
+        })",
+                      QUrl(u"qrc:/Sorvane/RootBindingTest.qml"_s));
+    std::unique_ptr<QObject> view(component.createWithInitialProperties(
+        {{u"controller"_s, QVariant::fromValue(&controller)}}));
+    ASSERT_NE(view, nullptr) << component.errorString().toStdString();
+    EXPECT_FALSE(view->property("onLocation").toBool());
+    EXPECT_TRUE(view->property("biasUnknown").toBool());
+    EXPECT_EQ(view->property("methodCount").toInt(), 7);
+
+    acceptTerms();
+    controller.viewShown();
+    ASSERT_TRUE(quiet());
+    EXPECT_TRUE(view->property("onLocation").toBool());
+    EXPECT_TRUE(view->property("settingsShown").toBool());
+    EXPECT_EQ(view->property("status").toString(), RootController::noPlaceText);
 }

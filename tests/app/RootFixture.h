@@ -54,27 +54,23 @@ protected:
     // A geocoding answer that finds the address at (lat, lon), labelled `name`.
     static Answer geocodeAnswer(double lat, double lon, const QString &name)
     {
-        const QJsonObject location{{QStringLiteral("lat"), lat}, {QStringLiteral("lng"), lon}};
-        const QJsonObject result{
-            {QStringLiteral("formatted_address"), name},
-            {QStringLiteral("geometry"), QJsonObject{{QStringLiteral("location"), location}}}};
-        return Answer::json(
-            QJsonDocument(QJsonObject{{QStringLiteral("status"), QStringLiteral("OK")},
-                                      {QStringLiteral("results"), QJsonArray{result}}})
-                .toJson());
+        return mapsAnswer(QStringLiteral("results"), QJsonArray{mapsPlace(lat, lon, name)});
     }
-
     // A place-details answer for an identifier, at (lat, lon), labelled `name`.
     static Answer placeAnswer(double lat, double lon, const QString &name)
     {
+        return mapsAnswer(QStringLiteral("result"), mapsPlace(lat, lon, name));
+    }
+    static QJsonObject mapsPlace(double lat, double lon, const QString &name)
+    {
         const QJsonObject location{{QStringLiteral("lat"), lat}, {QStringLiteral("lng"), lon}};
-        const QJsonObject result{
-            {QStringLiteral("formatted_address"), name},
-            {QStringLiteral("geometry"), QJsonObject{{QStringLiteral("location"), location}}}};
-        return Answer::json(
-            QJsonDocument(QJsonObject{{QStringLiteral("status"), QStringLiteral("OK")},
-                                      {QStringLiteral("result"), result}})
-                .toJson());
+        return {{QStringLiteral("formatted_address"), name},
+                {QStringLiteral("geometry"), QJsonObject{{QStringLiteral("location"), location}}}};
+    }
+    static Answer mapsAnswer(const QString &key, const QJsonValue &value)
+    {
+        const QJsonObject body{{QStringLiteral("status"), QStringLiteral("OK")}, {key, value}};
+        return Answer::json(QJsonDocument(body).toJson());
     }
 
     // The bundle of an earlier run at (lat, lon), kept as the engine keeps it.

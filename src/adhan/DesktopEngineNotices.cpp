@@ -10,10 +10,20 @@ void DesktopEngineNotices::configure()
     NotificationScheduler::configure();
 }
 
+void DesktopEngineNotices::requestAuthorization()
+{
+    NotificationScheduler::requestAuthorization();
+}
+
 void DesktopEngineNotices::reschedule(const ClockBundle &bundle, const QString &mode,
                                       const QString &highLat)
 {
     NotificationScheduler::reschedule(bundle, mode, highLat);
+}
+
+void DesktopEngineNotices::cancelScheduledPrayerAdhan()
+{
+    NotificationScheduler::cancelScheduledPrayerAdhan();
 }
 
 void DesktopEngineNotices::postEmergency(const EmergencyNotice &notice)

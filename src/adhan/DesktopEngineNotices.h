@@ -9,8 +9,10 @@ class DesktopEngineNotices final : public EngineNotices
 {
 public:
     void configure() override;
+    void requestAuthorization() override;
     void reschedule(const ClockBundle &bundle, const QString &mode,
                     const QString &highLat) override;
+    void cancelScheduledPrayerAdhan() override;
     void postEmergency(const EmergencyNotice &notice) override;
 
     static DesktopEngineNotices &shared();

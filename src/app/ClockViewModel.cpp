@@ -185,6 +185,9 @@ void ClockViewModel::checkPrayerTriggers()
 
 QCoro::Task<> ClockViewModel::maintain(QPointer<AppSettings> settings)
 {
+    // Nothing is fetched for a user who has not accepted the terms yet.
+    if (!settings->acceptedPrivacy())
+        co_return;
     m_maintaining = true;
     co_await maybeRefreshIfDue(*settings);
     if (settings && m_bundle.isValid()) {

@@ -83,6 +83,7 @@ public:
     void setAdhanNotifyMode(const QString &mode);
     // Where prayer notifications and alert notices go; none by default.
     void setNotices(EngineNotices &notices);
+    EngineNotices &notices() const { return *m_notices; }
 
     // ---- The one-second loop ------------------------------------------------
 

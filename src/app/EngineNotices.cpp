@@ -6,7 +6,9 @@ class NoNotices final : public EngineNotices
 {
 public:
     void configure() override {}
+    void requestAuthorization() override {}
     void reschedule(const ClockBundle &, const QString &, const QString &) override {}
+    void cancelScheduledPrayerAdhan() override {}
     void postEmergency(const EmergencyNotice &) override {}
 };
 

@@ -4,9 +4,10 @@
 
 #include <QString>
 
-// What the clock engine asks of the notification side after each load: the
-// notification categories, the week of prayer notifications with the alarm
-// timer that covers a closed window, and a notice for each new severe alert.
+// What the clock asks of the notification side: the notification categories
+// and permission, the week of prayer notifications with the alarm timer that
+// covers a closed window (or their removal), and a notice for each new
+// severe alert.
 // Each call returns at once; whatever it does takes its own time and reports
 // nothing back.
 class EngineNotices
@@ -33,12 +34,16 @@ public:
     // Registers the prayer notifications' category and actions; calling it
     // again changes nothing.
     virtual void configure() = 0;
+    // Asks whether notifications may be shown; the answer is told app-wide.
+    virtual void requestAuthorization() = 0;
     // Rebuilds the week of prayer notifications from the bundle for the
     // notify mode and high-latitude rule, and points the closed-window alarm
     // at the bundle's times (mode "off" silences both). Rebuilds run one after
     // another in the order asked.
     virtual void reschedule(const ClockBundle &bundle, const QString &mode, const QString &highLat)
         = 0;
+    // Removes every prayer notification and silences the closed-window alarm.
+    virtual void cancelScheduledPrayerAdhan() = 0;
     // Posts one time-sensitive notice; a failure is not reported.
     virtual void postEmergency(const EmergencyNotice &notice) = 0;
 

@@ -39,13 +39,17 @@ public:
     };
 
     void configure() override { ++configured; }
+    void requestAuthorization() override { ++authorizationRequests; }
     void reschedule(const ClockBundle &bundle, const QString &mode, const QString &highLat) override
     {
         reschedules.append({bundle, mode, highLat});
     }
+    void cancelScheduledPrayerAdhan() override { ++cancels; }
     void postEmergency(const EmergencyNotice &notice) override { posted.append(notice); }
 
     int configured = 0;
+    int authorizationRequests = 0;
+    int cancels = 0;
     QList<Reschedule> reschedules;
     QList<EmergencyNotice> posted;
 };

@@ -195,6 +195,7 @@ TEST_F(EngineLoadTest, TheCachedBundleShowsAtOnceWithTheThemeInForce)
 
 TEST_F(EngineLoadTest, TheFullRefreshFollowsTheShortestIntervalButNeverUnderAnHour)
 {
+    acceptTerms();
     struct Case {
         int prayer, weather, alerts, nasa, geo;
         int everyHours;
@@ -231,8 +232,27 @@ TEST_F(EngineLoadTest, TheFullRefreshFollowsTheShortestIntervalButNeverUnderAnHo
     }
 }
 
+TEST_F(EngineLoadTest, BeforeTheTermsAreAcceptedTheTickFetchesNothing)
+{
+    settings->setUseManualLocation(true);
+    settings->setManualLat(nyLat);
+    settings->setManualLon(nyLon);
+    engine.startTicking(*settings);
+    ticks(121);
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(server.received().isEmpty()) << "no refresh, no logo sync";
+    EXPECT_FALSE(engine.bundle().isValid());
+
+    acceptTerms();
+    ticks(60);
+    ASSERT_TRUE(waitUntil([this] { return engine.bundle().isValid(); }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(engine.bundle()->location.lat, nyLat) << "the first refresh after them loads";
+}
+
 TEST_F(EngineLoadTest, TheClockKeepsTickingWhileARefreshWaitsOnTheNetwork)
 {
+    acceptTerms();
     // 12:29:00 in Makkah on 13 March; tick 60 is at 12:29:59.
     const QDateTime start = QDateTime(QDate(2026, 3, 13), QTime(9, 29), Qt::UTC);
     clock.set(start);
@@ -262,6 +282,7 @@ TEST_F(EngineLoadTest, TheClockKeepsTickingWhileARefreshWaitsOnTheNetwork)
 
 TEST_F(EngineLoadTest, ADayChangeLoadThatCouldNotRunIsTriedAgain)
 {
+    acceptTerms();
     // 23:58:40 in New York on 14 March; tick n falls n - 1 seconds later.
     clock.set(QDateTime(QDate(2026, 3, 15), QTime(3, 58, 40), Qt::UTC));
     load(nyLat, nyLon);

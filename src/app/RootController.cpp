@@ -118,6 +118,12 @@ QString RootController::statusText() const
     return m_engine->errorText();
 }
 
+QVariant RootController::loadingError() const
+{
+    const QString text = statusText();
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 void RootController::setShowSettings(bool show)
 {
     if (show == m_showSettings)

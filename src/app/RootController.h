@@ -57,6 +57,9 @@ class RootController : public QObject
     Q_PROPERTY(bool showsLoading READ showsLoading NOTIFY layersChanged)
     // What the loading view says; empty for nothing.
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    // The same as the loading view takes it: undefined while there is
+    // nothing to say, so the view shows its progress.
+    Q_PROPERTY(QVariant loadingError READ loadingError NOTIFY statusTextChanged)
 
     // The settings window is asked for (the gear, the notification settings,
     // a start-up that knows no place); setting it false is the window
@@ -113,6 +116,7 @@ public:
     bool showsFace() const;
     bool showsLoading() const;
     QString statusText() const;
+    QVariant loadingError() const;
     bool showSettings() const { return m_showSettings; }
     void setShowSettings(bool show);
     bool settingsVisible() const;

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Window
 import Sorvane
 
+// The one clock window. The application hands in the root controller and
+// the window's first size.
 Window {
     id: main
     objectName: "main"
@@ -9,10 +11,10 @@ Window {
     color: Theme.bg
     visible: true
 
-    Panel {
-        objectName: "mainPanel"
+    property RootController controller
+
+    RootView {
         anchors.fill: parent
-        anchors.margins: 16
-        fill: true
+        controller: main.controller
     }
 }

@@ -31,7 +31,7 @@ TEST(MainWindow, DefaultSizeIsTheDesktopOneUnlessPhone)
     qunsetenv("HALVORO_PHONE");
 }
 
-TEST(MainWindow, ShowsTheDarkWindowWithItsPanel)
+TEST(MainWindow, WithoutAControllerTheWindowIsPlainlyDark)
 {
     TempHome home;
     QQmlApplicationEngine engine;
@@ -41,23 +41,14 @@ TEST(MainWindow, ShowsTheDarkWindowWithItsPanel)
     EXPECT_EQ(window->objectName(), "main");
     EXPECT_EQ(window->size(), QSize(1280, 860));
 
-    auto *panel = window->findChild<QQuickItem *>("mainPanel");
-    ASSERT_NE(panel, nullptr);
+    auto *root = window->findChild<QQuickItem *>("rootView");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->size(), QSizeF(1280, 860)) << "the content fills the window";
 
     const QImage shot = OffscreenRender::grab(window);
-    OffscreenRender::save(shot, "main-window.png");
     ASSERT_EQ(shot.size(), QSize(1280, 860));
-
-    // Window background outside the card, panel fill inside it, the outline at its edge.
-    EXPECT_TRUE(near(shot.pixelColor(4, 4), Theme::bg()))
-        << shot.pixelColor(4, 4).name().toStdString();
-    EXPECT_TRUE(near(shot.pixelColor(640, 430), Theme::panel()))
-        << shot.pixelColor(640, 430).name().toStdString();
-    const QColor edge = shot.pixelColor(640, 16);
-    EXPECT_GT(edge.lightness(), Theme::panel().lightness())
-        << "the outline is lighter than the fill";
-    // Rounded corners: the very corner of the card is still background.
-    EXPECT_TRUE(near(shot.pixelColor(17, 17), Theme::bg()));
+    for (const QPoint at : {QPoint(4, 4), QPoint(640, 430), QPoint(1275, 855)})
+        EXPECT_TRUE(near(shot.pixelColor(at), Theme::bg())) << shot.pixelColor(at).name().toStdString();
 }
 
 TEST(MainWindow, AppExitsCleanlyOnSigterm)

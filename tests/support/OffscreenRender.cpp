@@ -32,6 +32,19 @@ QImage grab(QQuickWindow *window)
     return window->grabWindow();
 }
 
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 QString save(const QImage &image, const QString &name)
 {
     QDir().mkpath(QStringLiteral(SORVANE_SCREENSHOT_DIR));

@@ -22,6 +22,11 @@ QQuickWindow *loadWindow(QQmlApplicationEngine &engine, const QString &file,
 // Renders the window as it stands now.
 QImage grab(QQuickWindow *window);
 
+// The item named `name` at or below `root`, searched through the visual
+// tree, so items a Repeater or Loader made are found too; nothing when
+// none is.
+QQuickItem *findItem(QQuickItem *root, const QString &name);
+
 // Saves a picture under the build's screenshots folder and returns its path.
 QString save(const QImage &image, const QString &name);
 

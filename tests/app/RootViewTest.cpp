@@ -1,0 +1,239 @@
+// The window's content as the root controller drives it: the consent card,
+// the loading view, the clock face, the ringing overlay and the settings
+// window.
+
+#include "RootFixture.h"
+
+#include "app/RootViewModel.h"
+#include "model/Theme.h"
+#include "platform/AppEvents.h"
+#include "support/OffscreenRender.h"
+#include "support/Pixels.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The main window as the application opens it, over the fixture's controller.
+class RootViewTest : public RootTest
+{
+protected:
+    bool open(QSize size = {1280, 860})
+    {
+        window = OffscreenRender::loadWindow(
+            qml, u"Main.qml"_s,
+            {{u"controller"_s, QVariant::fromValue(&controller)},
+             {u"width"_s, size.width()},
+             {u"height"_s, size.height()}});
+        return window != nullptr;
+    }
+
+    QQuickItem *item(const QString &name) const
+    {
+        return OffscreenRender::findItem(window->contentItem(), name);
+    }
+    // What a layer shows; nothing while it is not built.
+    QQuickItem *layer(const QString &name) const
+    {
+        QQuickItem *loader = item(name);
+        return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    }
+    QQuickWindow *settingsWindow() const
+    {
+        QQuickItem *loader = item(u"settingsLayer"_s);
+        return loader ? loader->property("item").value<QQuickWindow *>() : nullptr;
+    }
+    int settingsPaneShown() const
+    {
+        QObject *frame = settingsWindow()->property("frame").value<QObject *>();
+        return frame ? frame->property("selectedIndex").toInt() : -1;
+    }
+    bool mirrored(QQuickItem *target) const
+    {
+        QQmlExpression expression(qmlContext(target), target, u"LayoutMirroring.enabled"_s);
+        return expression.evaluate().toBool();
+    }
+    void click(QQuickItem *target)
+    {
+        const QPointF centre
+            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    void ring()
+    {
+        AdhanPlayer::shared().play(u"regular"_s, u"Adhan"_s, u"Allahu Akbar"_s, u"Dhuhr"_s, {},
+                                   {}, 0, false, {}, {}, {});
+    }
+    static BundleRef bundle(bool rtl = false)
+    {
+        ClockBundle made = bundleAt(-4, u"2026-03-14"_s, {});
+        made.rtl = rtl;
+        return BundleRef(made);
+    }
+
+    QQmlApplicationEngine qml;
+    QQuickWindow *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(RootViewTest, TheConsentCardComesFirstAndTheClockStartsBehindIt)
+{
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(engine.isTicking()) << "the window's showing starts the tick";
+    EXPECT_EQ(notices.configured, 1);
+    EXPECT_EQ(notices.authorizationRequests, 1);
+
+    ASSERT_NE(layer(u"consentLayer"_s), nullptr);
+    EXPECT_EQ(layer(u"loadingLayer"_s), nullptr);
+    EXPECT_EQ(layer(u"faceLayer"_s), nullptr);
+    EXPECT_EQ(layer(u"ringLayer"_s), nullptr);
+    EXPECT_EQ(settingsWindow(), nullptr);
+    OffscreenRender::save(OffscreenRender::grab(window), u"root-consent.png"_s);
+
+    // The first start knows no place: once the terms are accepted the
+    // loading view says so and the settings window opens on Location.
+    click(item(u"agreeButton"_s));
+    EXPECT_TRUE(settings->acceptedPrivacy());
+    EXPECT_EQ(layer(u"consentLayer"_s), nullptr) << "replaced at once";
+    ASSERT_NE(layer(u"loadingLayer"_s), nullptr);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(eventually([this] { return settingsWindow() != nullptr; }));
+    QQuickWindow *sheet = settingsWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(settingsPaneShown(), int(SettingsPane::Location));
+    EXPECT_EQ(sheet->transientParent(), window);
+    QQuickItem *error = item(u"loadingError"_s);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->property("text").toString(), RootController::noPlaceText);
+    OffscreenRender::save(OffscreenRender::grab(window), u"root-loading.png"_s);
+
+    // Closing the window is the controller's "no settings".
+    sheet->close();
+    EXPECT_FALSE(controller.showSettings());
+    EXPECT_EQ(controller.settingsPane(), SettingsPane::General);
+    ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));
+}
+
+TEST_F(RootViewTest, ABundleBringsTheFaceAndTheGearOpensTheSettings)
+{
+    acceptTerms();
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(settle());
+    engine.setBundle(bundle());
+    ASSERT_NE(layer(u"faceLayer"_s), nullptr);
+    EXPECT_EQ(layer(u"loadingLayer"_s), nullptr);
+    EXPECT_EQ(layer(u"consentLayer"_s), nullptr);
+    OffscreenRender::save(OffscreenRender::grab(window), u"root-face.png"_s);
+
+    controller.setShowSettings(false);
+    ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));
+    QMetaObject::invokeMethod(layer(u"faceLayer"_s), "settingsRequested");
+    EXPECT_TRUE(controller.showSettings());
+    ASSERT_NE(settingsWindow(), nullptr);
+    EXPECT_EQ(settingsPaneShown(), int(SettingsPane::General));
+    EXPECT_EQ(settingsWindow()->property("methods").toList().size(), 7);
+    EXPECT_EQ(settingsWindow()->property("biasCity"), u"New York"_s);
+}
+
+TEST_F(RootViewTest, TheNotificationSettingsRequestOpensAlertsOnceAndTheGearThenGeneral)
+{
+    acceptTerms();
+    engine.setBundle(bundle());
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(settle());
+    controller.setShowSettings(false);
+    ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));
+
+    AppEvents::shared().post(AppEvents::openNotificationSettings);
+    ASSERT_TRUE(eventually([this] { return settingsWindow() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow()));
+    EXPECT_EQ(settingsPaneShown(), int(SettingsPane::Alerts));
+
+    settingsWindow()->close();
+    ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));
+    QMetaObject::invokeMethod(layer(u"faceLayer"_s), "settingsRequested");
+    ASSERT_NE(settingsWindow(), nullptr);
+    EXPECT_EQ(settingsPaneShown(), int(SettingsPane::General));
+}
+
+TEST_F(RootViewTest, AnAdhanRingsOverTheFaceAndFadesAway)
+{
+    acceptTerms();
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(settle());
+    controller.setShowSettings(false);
+
+    ring();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(layer(u"ringLayer"_s), nullptr) << "nothing rings over the loading view";
+    AdhanPlayer::shared().stop();
+
+    engine.setBundle(bundle());
+    ring();
+    QQuickItem *overlay = layer(u"ringLayer"_s);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(item(u"ringLayer"_s)->z(), 10);
+    ASSERT_TRUE(eventually([this] { return item(u"ringLayer"_s)->opacity() == 1; }));
+    auto *view = item(u"rootView"_s)->property("view").value<RootViewModel *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(overlay->property("labels").toMap(), view->labels());
+    EXPECT_EQ(view->labels().value(u"dhuhr"_s), u"Dhuhr"_s) << "the bundle's own labels";
+    const QImage shot = OffscreenRender::grab(window);
+    OffscreenRender::save(shot, u"root-ringing.png"_s);
+    EXPECT_FALSE(Pixels::near(shot.pixelColor(4, 4), Theme::bg())) << "the overlay covers the face";
+
+    AdhanPlayer::shared().stop();
+    EXPECT_FALSE(view->showsRing());
+    ASSERT_TRUE(eventually([this] { return layer(u"ringLayer"_s) == nullptr; }))
+        << "dropped once faded out";
+    EXPECT_NE(layer(u"faceLayer"_s), nullptr);
+}
+
+TEST_F(RootViewTest, ARightToLeftBundleMirrorsTheFaceOnly)
+{
+    acceptTerms();
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(settle());
+    controller.setShowSettings(false);
+    ASSERT_NE(layer(u"loadingLayer"_s), nullptr);
+    EXPECT_FALSE(mirrored(layer(u"loadingLayer"_s))) << "the loading view keeps the system's";
+
+    engine.setBundle(bundle(true));
+    ASSERT_NE(layer(u"faceLayer"_s), nullptr);
+    EXPECT_TRUE(mirrored(layer(u"faceLayer"_s)));
+
+    engine.setBundle(bundle(false));
+    EXPECT_FALSE(mirrored(layer(u"faceLayer"_s)));
+}
+
+TEST_F(RootViewTest, TryAgainReloadsTheClock)
+{
+    acceptTerms();
+    settings->setLastKnownLat(nyLat);
+    settings->setLastKnownLon(nyLon);
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(settle());
+    controller.setShowSettings(false);
+    // The load failed and left a reason.
+    engine.setBundle(BundleRef());
+    engine.setErrorText(u"No network."_s);
+    ASSERT_NE(layer(u"loadingLayer"_s), nullptr);
+    QQuickItem *button = item(u"retryButton"_s);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+
+    click(button);
+    ASSERT_TRUE(eventually([this] { return controller.showsFace(); }));
+    EXPECT_NE(layer(u"faceLayer"_s), nullptr);
+    EXPECT_TRUE(controller.statusText().isEmpty());
+}

@@ -237,7 +237,7 @@ TEST(LoadingView, AnyTextIsAReasonAndNothingShowsProgress)
     ASSERT_TRUE(stage.show());
     for (const auto &c : cases) {
         view->setProperty("error", c.error);
-        QCoreApplication::processEvents();
+        stage.grab(); // lays the column out again
         auto *model = view->property("model").value<LoadingModel *>();
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(model->showsError(), c.showsError) << c.name;
@@ -250,7 +250,7 @@ TEST(LoadingView, AnyTextIsAReasonAndNothingShowsProgress)
     }
     // The empty reason still takes its line.
     view->setProperty("error", u""_s);
-    QCoreApplication::processEvents();
+    stage.grab();
     EXPECT_GT(child(view, u"loadingError"_s)->height(), 10);
 
     auto *model = view->property("model").value<LoadingModel *>();

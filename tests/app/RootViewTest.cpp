@@ -15,6 +15,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +67,13 @@ protected:
         const QPointF centre
             = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    // The settings window goes, as it does in the running clock once the
+    // event loop comes round.
+    void closeSettings()
+    {
+        controller.setShowSettings(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     void ring()
     {
@@ -135,7 +143,7 @@ TEST_F(RootViewTest, ABundleBringsTheFaceAndTheGearOpensTheSettings)
     EXPECT_EQ(layer(u"consentLayer"_s), nullptr);
     OffscreenRender::save(OffscreenRender::grab(window), u"root-face.png"_s);
 
-    controller.setShowSettings(false);
+    closeSettings();
     ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));
     QMetaObject::invokeMethod(layer(u"faceLayer"_s), "settingsRequested");
     EXPECT_TRUE(controller.showSettings());
@@ -151,7 +159,7 @@ TEST_F(RootViewTest, TheNotificationSettingsRequestOpensAlertsOnceAndTheGearThen
     engine.setBundle(bundle());
     ASSERT_TRUE(open());
     ASSERT_TRUE(settle());
-    controller.setShowSettings(false);
+    closeSettings();
     ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));
 
     AppEvents::shared().post(AppEvents::openNotificationSettings);
@@ -171,7 +179,7 @@ TEST_F(RootViewTest, AnAdhanRingsOverTheFaceAndFadesAway)
     acceptTerms();
     ASSERT_TRUE(open());
     ASSERT_TRUE(settle());
-    controller.setShowSettings(false);
+    closeSettings();
 
     ring();
     QCoreApplication::processEvents();
@@ -190,7 +198,8 @@ TEST_F(RootViewTest, AnAdhanRingsOverTheFaceAndFadesAway)
     EXPECT_EQ(view->labels().value(u"dhuhr"_s), u"Dhuhr"_s) << "the bundle's own labels";
     const QImage shot = OffscreenRender::grab(window);
     OffscreenRender::save(shot, u"root-ringing.png"_s);
-    EXPECT_FALSE(Pixels::near(shot.pixelColor(4, 4), Theme::bg())) << "the overlay covers the face";
+    EXPECT_FALSE(Pixels::near(shot.pixelColor(4, shot.height() - 4), Theme::bg()))
+        << "the overlay's own background covers the face";
 
     AdhanPlayer::shared().stop();
     EXPECT_FALSE(view->showsRing());
@@ -204,7 +213,7 @@ TEST_F(RootViewTest, ARightToLeftBundleMirrorsTheFaceOnly)
     acceptTerms();
     ASSERT_TRUE(open());
     ASSERT_TRUE(settle());
-    controller.setShowSettings(false);
+    closeSettings();
     ASSERT_NE(layer(u"loadingLayer"_s), nullptr);
     EXPECT_FALSE(mirrored(layer(u"loadingLayer"_s))) << "the loading view keeps the system's";
 
@@ -223,16 +232,19 @@ TEST_F(RootViewTest, TryAgainReloadsTheClock)
     settings->setLastKnownLon(nyLon);
     ASSERT_TRUE(open());
     ASSERT_TRUE(settle());
-    controller.setShowSettings(false);
+    closeSettings();
     // The load failed and left a reason.
     engine.setBundle(BundleRef());
     engine.setErrorText(u"No network."_s);
     ASSERT_NE(layer(u"loadingLayer"_s), nullptr);
+    OffscreenRender::grab(window); // lays the view out
     QQuickItem *button = item(u"retryButton"_s);
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isVisible());
 
+    QSignalSpy retried(layer(u"loadingLayer"_s), SIGNAL(retry()));
     click(button);
+    EXPECT_EQ(retried.count(), 1);
     ASSERT_TRUE(eventually([this] { return controller.showsFace(); }));
     EXPECT_NE(layer(u"faceLayer"_s), nullptr);
     EXPECT_TRUE(controller.statusText().isEmpty());

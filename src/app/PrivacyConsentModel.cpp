@@ -70,6 +70,8 @@ QVariantMap PrivacyConsentModel::look() const
         {u"introMargin"_s, 28.0},
         {u"noteMargin"_s, 32.0},
         {u"rowMaxWidth"_s, 320.0},
+        // The texts keep a readable measure in a wide window.
+        {u"textMaxWidth"_s, 560.0},
         {u"linkPadding"_s, 12.0},
         {u"linkRadius"_s, 12.0},
         {u"linkSymbolSize"_s, double(TextStyles::metrics(Style::Headline).pixelSize)},

@@ -34,8 +34,9 @@ class PrivacyConsentModel : public QObject
     Q_PROPERTY(QString agreeText READ agreeText CONSTANT)
     // symbolSize, symbolColor, titleFont, titleColor, bodyFont, noteFont,
     // mutedColor, spacing, margin, introMargin, noteMargin, rowMaxWidth,
-    // linkPadding, linkRadius, linkSymbolSize, linkSpacing, agreeFont,
-    // agreeColor, agreeBackground, agreePadding, agreeRadius, pressedOpacity.
+    // textMaxWidth, linkPadding, linkRadius, linkSymbolSize, linkSpacing,
+    // agreeFont, agreeColor, agreeBackground, agreePadding, agreeRadius,
+    // pressedOpacity.
     Q_PROPERTY(QVariantMap look READ look CONSTANT)
 
 public:

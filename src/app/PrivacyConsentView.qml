@@ -57,6 +57,8 @@ Item {
             Text {
                 objectName: "consentIntro"
                 Layout.fillWidth: true
+                Layout.maximumWidth: root.look.textMaxWidth
+                Layout.alignment: Qt.AlignHCenter
                 Layout.leftMargin: root.look.introMargin
                 Layout.rightMargin: root.look.introMargin
                 text: consent.intro
@@ -83,6 +85,8 @@ Item {
             Text {
                 objectName: "consentNote"
                 Layout.fillWidth: true
+                Layout.maximumWidth: root.look.textMaxWidth
+                Layout.alignment: Qt.AlignHCenter
                 Layout.leftMargin: root.look.noteMargin
                 Layout.rightMargin: root.look.noteMargin
                 text: consent.note

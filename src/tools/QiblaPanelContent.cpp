@@ -38,6 +38,19 @@ QString degrees(const ClockBundle &bundle)
     return bearingNumber(bundle.qibla.bearing) + degree;
 }
 
+// The parts in reading order. A right-to-left bundle reads them from the
+// right, each part kept whole: without the isolates a number after Arabic
+// text would join it and leave its degree sign behind.
+QString line(const ClockBundle &bundle, const QStringList &parts)
+{
+    if (!bundle.rtl)
+        return parts.join(separator);
+    QStringList isolated;
+    for (const QString &part : parts)
+        isolated.append(u'\u2068' + part + u'\u2069');
+    return u'\u200F' + isolated.join(separator);
+}
+
 } // namespace
 
 QString locationKey(double lat, double lon)
@@ -85,20 +98,18 @@ bool streetMarksShown(const std::optional<QiblaImages> &images)
 
 QString streetCaption(const ClockBundle &bundle)
 {
-    return bundle.label(u"arrow_points_qibla"_s) + separator + bundle.qibla.compass + separator
-           + degrees(bundle);
+    return line(bundle,
+                {bundle.label(u"arrow_points_qibla"_s), bundle.qibla.compass, degrees(bundle)});
 }
 
 QString pillText(const ClockBundle &bundle)
 {
-    return bundle.qibla.compass + separator + bundle.label(u"qibla"_s) + separator
-           + degrees(bundle);
+    return line(bundle, {bundle.qibla.compass, bundle.label(u"qibla"_s), degrees(bundle)});
 }
 
 QString compassText(const ClockBundle &bundle)
 {
-    return bundle.label(u"qibla"_s) + separator + bundle.qibla.compass + separator
-           + degrees(bundle);
+    return line(bundle, {bundle.label(u"qibla"_s), bundle.qibla.compass, degrees(bundle)});
 }
 
 QString noStreetViewText()

@@ -45,6 +45,9 @@ Picture mapPicture(const std::optional<QiblaImages> &images);
 // bundle says outright that the place has no Street View.
 bool streetMarksShown(const std::optional<QiblaImages> &images);
 
+// The three lines that carry the bearing. In a right-to-left bundle each
+// part is a bidirectional isolate and the line starts with a right-to-left
+// mark, so it reads from the right with every part whole.
 // The line under the Street View picture: "arrow points to Qibla · NE · 58°".
 QString streetCaption(const ClockBundle &bundle);
 // The pill over it: "NE · Qibla · 58°".

@@ -300,6 +300,13 @@ TEST(QiblaPanelContent, TheThreeBearingLinesPutLabelCompassAndDegreesInTheirOrde
     bundle.labels[u"arrow_points_qibla"_s] = u"السهم يشير إلى القبلة"_s;
     EXPECT_EQ(Content::pillText(bundle), u"NE · القبلة · 59°"_s) << "the bundle's own labels";
     EXPECT_EQ(Content::streetCaption(bundle), u"السهم يشير إلى القبلة · NE · 59°"_s);
+
+    // Read from the right, each part whole: the number keeps its degree sign.
+    bundle.rtl = true;
+    EXPECT_EQ(Content::pillText(bundle),
+              u"\u200F\u2068NE\u2069 · \u2068القبلة\u2069 · \u206859°\u2069"_s);
+    EXPECT_EQ(Content::compassText(bundle),
+              u"\u200F\u2068القبلة\u2069 · \u2068NE\u2069 · \u206859°\u2069"_s);
 }
 
 TEST(QiblaPanelContent, TheContentIdentityIsThePlaceAndBothAddresses)

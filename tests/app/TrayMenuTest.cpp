@@ -114,4 +114,6 @@ TEST(DesktopEntry, TheIconIsACrescentOnADarkTileWithClearCorners)
     EXPECT_GT(limb.red(), 200);
     EXPECT_GT(limb.green(), 150);
     EXPECT_LT(limb.blue(), 120);
+    // Inside both circles: the crescent's hollow shows the tile.
+    EXPECT_LT(icon.pixelColor(140, 100).lightness(), 60);
 }

@@ -71,3 +71,63 @@ TEST(MainWindow, AppExitsCleanlyOnSigterm)
     EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.exitCode(), 0) << app.readAllStandardError().toStdString();
 }
+
+namespace {
+
+// The clock program on the test's home, its output read as it comes.
+class RunningApp
+{
+public:
+    explicit RunningApp(const QStringList &arguments = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        process.setProcessEnvironment(env);
+        process.start(SORVANE_APP_BINARY, arguments);
+    }
+    ~RunningApp()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            ::kill(pid_t(process.processId()), SIGTERM);
+            if (!process.waitForFinished(30000))
+                process.kill();
+        }
+    }
+
+    // Whether the output came to hold `text`.
+    bool waitFor(const char *text)
+    {
+        while (!output.contains(text) && process.waitForReadyRead(30000))
+            output += process.readAllStandardOutput();
+        return output.contains(text);
+    }
+
+    QProcess process;
+    QByteArray output;
+};
+
+} // namespace
+
+TEST(MainWindow, ASecondStartHandsItsLinkToTheRunningClockAndEnds)
+{
+    TempHome home;
+    RunningApp first;
+    ASSERT_TRUE(first.waitFor("first frame painted")) << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains("no system tray here"))
+        << "offscreen there is no tray, and it says so once";
+
+    RunningApp second({"sorvane://adhan?prayer=fajr"});
+    ASSERT_TRUE(second.process.waitForFinished(30000));
+    EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process.exitCode(), 0);
+    second.output += second.process.readAllStandardOutput();
+    EXPECT_FALSE(second.output.contains("clock window shown")) << "it never made a window";
+    ASSERT_TRUE(first.waitFor("a second start handed over a link")) << first.output.toStdString();
+
+    RunningApp third;
+    ASSERT_TRUE(third.process.waitForFinished(30000));
+    EXPECT_EQ(third.process.exitCode(), 0);
+    ASSERT_TRUE(first.waitFor("a second start asked for the clock window"));
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+}

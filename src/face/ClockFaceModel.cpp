@@ -107,6 +107,25 @@ void ClockFaceModel::rowMeasured(qreal height)
     Q_EMIT rowChanged();
 }
 
+void ClockFaceModel::forecastChromeMeasured(qreal chrome)
+{
+    const std::optional<double> accepted = FaceLayout::measuredColumnPart(chrome, m_forecastChrome);
+    if (!accepted)
+        return;
+    m_forecastChrome = *accepted;
+    Q_EMIT rowChanged();
+}
+
+void ClockFaceModel::weatherPanelMeasured(qreal height)
+{
+    const std::optional<double> accepted
+        = FaceLayout::measuredColumnPart(height, m_weatherHeight.value_or(-1));
+    if (!accepted)
+        return;
+    m_weatherHeight = *accepted;
+    Q_EMIT rowChanged();
+}
+
 void ClockFaceModel::refresh()
 {
     const FaceLayout::ThemeLook theme = FaceLayout::themeLook(shown().theme);

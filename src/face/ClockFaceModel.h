@@ -123,7 +123,8 @@ public:
     qreal weatherPanelHeight() const { return FaceLayout::weatherPanelHeight(m_theme.moonInClock); }
     qreal forecastFitHeight() const
     {
-        return FaceLayout::forecastFitHeight(m_mainRowH, m_theme.moonInClock);
+        return FaceLayout::forecastFitHeight(
+            m_mainRowH, m_weatherHeight.value_or(weatherPanelHeight()), m_forecastChrome);
     }
 
     static qreal phoneMargin() { return FaceLayout::phoneMargin; }
@@ -164,6 +165,10 @@ public:
     // The canvas measured its content, the centre column its own height.
     Q_INVOKABLE void contentMeasured(qreal height);
     Q_INVOKABLE void rowMeasured(qreal height);
+    // The right column's weather panel measured its height, the forecast
+    // panel its heading and padding around the grid.
+    Q_INVOKABLE void weatherPanelMeasured(qreal height);
+    Q_INVOKABLE void forecastChromeMeasured(qreal chrome);
 
     // A centre-column button: "play", "learn", "quran", "calendar",
     // "planetarium", "tasbih" or "qibla". Opens, never closes.
@@ -201,6 +206,8 @@ private:
     qreal m_windowHeight = FaceLayout::startContentHeight + FaceLayout::designSlack;
     qreal m_contentH = FaceLayout::startContentHeight;
     qreal m_mainRowH = FaceLayout::startRowHeight;
+    qreal m_forecastChrome = FaceLayout::designForecastChrome;
+    std::optional<qreal> m_weatherHeight;
     FaceLayout::ThemeLook m_theme;
     QUrl m_planetariumURL;
 

@@ -134,6 +134,7 @@ Item {
                                     bundle: face.bundle
                                     settings: face.settings
                                     showMoon: face.showMoonPanel
+                                    onHeightChanged: face.weatherPanelMeasured(height)
                                 }
                                 ForecastStrip {
                                     objectName: "forecast"
@@ -142,6 +143,10 @@ Item {
                                     settings: face.settings
                                     vertical: true
                                     fitHeight: face.forecastFitHeight
+                                    // Our panel's heading and padding, so the
+                                    // grid ends where the column does.
+                                    onHeightChanged: face.forecastChromeMeasured(
+                                                         height - model.gridHeight)
                                 }
                                 Item {
                                     Layout.fillHeight: true

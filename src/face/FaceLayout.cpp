@@ -18,8 +18,6 @@ constexpr double contentCeiling = 2000;
 
 constexpr double weatherPanelWithoutMoon = 124;
 constexpr double weatherPanelWithMoon = 284;
-// The forecast panel's own heading and padding around its grid.
-constexpr double forecastChrome = 54;
 constexpr double minimumForecastHeight = 120;
 
 constexpr double largestPhoneClock = 240;
@@ -94,8 +92,19 @@ double weatherPanelHeight(bool moonInClock)
 
 double forecastFitHeight(double columnHeight, bool moonInClock)
 {
-    return std::max(columnHeight - weatherPanelHeight(moonInClock) - spacing - forecastChrome,
-                    minimumForecastHeight);
+    return forecastFitHeight(columnHeight, weatherPanelHeight(moonInClock), designForecastChrome);
+}
+
+double forecastFitHeight(double columnHeight, double weatherHeight, double forecastChrome)
+{
+    return std::max(columnHeight - weatherHeight - spacing - forecastChrome, minimumForecastHeight);
+}
+
+std::optional<double> measuredColumnPart(double h, double current)
+{
+    if (!(h > 0 && h < contentCeiling) || std::abs(h - current) <= probeTolerance)
+        return std::nullopt;
+    return h;
 }
 
 Phone phone(double width, bool anyInClock)

@@ -71,11 +71,19 @@ double faceAspect(double contentH);
 // by 0.5 points or less.
 std::optional<double> measuredRow(double h, double mainRowH);
 
-// The right column: the weather panel's height (with the moon section when
-// the moon is not drawn in the dial) and what is left for the forecast in a
-// column `columnHeight` high.
+// The right column: the weather panel's height as designed (with the moon
+// section when the moon is not drawn in the dial) and what is left for the
+// forecast's grid in a column `columnHeight` high, under a weather panel
+// `weatherHeight` high and inside the forecast panel's own heading and
+// padding (`forecastChrome`). Our panels' real heights, once measured,
+// replace the designed ones so the grid ends where the column does.
+inline constexpr double designForecastChrome = 54;
 double weatherPanelHeight(bool moonInClock);
 double forecastFitHeight(double columnHeight, bool moonInClock);
+double forecastFitHeight(double columnHeight, double weatherHeight, double forecastChrome);
+// A measured part of the right column: the new height, or nothing when it
+// is not a plausible one or moves by 0.5 points or less.
+std::optional<double> measuredColumnPart(double h, double current);
 
 // The narrow layout for a window W wide.
 struct Phone {

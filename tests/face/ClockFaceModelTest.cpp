@@ -93,6 +93,18 @@ TEST(ClockFaceModel, TheProbesMoveTheCanvasAndTheEnginesAspectTogether)
     EXPECT_EQ(face.mainRowH(), 480);
     EXPECT_EQ(row.count(), 2);
     EXPECT_EQ(aspect.count(), 1) << "the row never touches the aspect";
+
+    // The weather panel and the forecast's heading, as measured, come off
+    // the forecast's grid.
+    const qreal fit = face.forecastFitHeight();
+    face.forecastChromeMeasured(67);
+    EXPECT_EQ(face.forecastFitHeight(), fit - 13);
+    face.weatherPanelMeasured(135);
+    EXPECT_EQ(face.forecastFitHeight(), fit - 13 - 11);
+    for (const qreal ignored : {67.3, 0.0, 5000.0}) {
+        face.forecastChromeMeasured(ignored);
+        EXPECT_EQ(face.forecastFitHeight(), fit - 24) << ignored;
+    }
 }
 
 TEST(ClockFaceModel, ButtonsOnlyOpenAndEachSheetClosesItself)

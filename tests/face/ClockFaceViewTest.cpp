@@ -76,9 +76,13 @@ private:
     QQuickItem *m_item = nullptr;
 };
 
+// Where an item lies on the face, in the face's points.
 QRectF sceneRect(const QQuickItem *item)
 {
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QQuickItem *face = item;
+    while (face->parentItem() && face->parentItem()->parentItem())
+        face = face->parentItem();
+    return item->mapRectToItem(face, QRectF(0, 0, item->width(), item->height()));
 }
 
 QList<QWindow *> windowsNamed(const QString &name)

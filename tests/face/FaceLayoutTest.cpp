@@ -108,6 +108,11 @@ TEST(FaceLayout, TheMiddleRowAndItsRightColumn)
         EXPECT_EQ(FaceLayout::forecastFitHeight(c.columnHeight, c.moonInClock), c.fitHeight)
             << c.columnHeight << " " << c.moonInClock;
     }
+    EXPECT_EQ(FaceLayout::forecastFitHeight(520, 135, 52), 321) << "as our panels measure";
+    EXPECT_EQ(FaceLayout::measuredColumnPart(64, 54), 64);
+    EXPECT_EQ(FaceLayout::measuredColumnPart(54.4, 54), std::nullopt);
+    EXPECT_EQ(FaceLayout::measuredColumnPart(-3, 54), std::nullopt);
+    EXPECT_EQ(FaceLayout::measuredColumnPart(std::nan(""), 54), std::nullopt);
 }
 
 TEST(FaceLayout, TheNarrowColumnsClockFlanksAndFooter)

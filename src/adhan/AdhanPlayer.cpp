@@ -126,10 +126,21 @@ void AdhanPlayer::playBundled(bool fajr, quint64 generation)
     const std::optional<QUrl> url = builtInURL(fajr);
     if (!url) {
         Diagnostics::log(u"no built-in adhan sound is present; the adhan shows without sound"_s);
+        noSoundPlays(generation);
         return;
     }
-    if (!playOnce(*url, generation, false))
+    if (!playOnce(*url, generation, false)) {
         Diagnostics::log(u"the built-in adhan sound cannot be opened"_s);
+        noSoundPlays(generation);
+    }
+}
+
+void AdhanPlayer::noSoundPlays(quint64 generation)
+{
+    if (generation != m_playGeneration || m_autoStopTask)
+        return;
+    m_autoStopTask = std::make_shared<bool>(false);
+    autoStopAfter(this, silentSeconds, m_autoStopTask);
 }
 
 bool AdhanPlayer::playOnce(const QUrl &url, quint64 generation, bool custom)
@@ -171,6 +182,7 @@ void AdhanPlayer::recordingFailed(quint64 generation, bool custom, const QString
     dropRecording();
     if (!custom) {
         Diagnostics::log(u"the built-in adhan sound cannot be played (%1)"_s.arg(reason));
+        noSoundPlays(generation);
         return;
     }
     Diagnostics::log(

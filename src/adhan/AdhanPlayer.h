@@ -57,14 +57,20 @@ public:
     // Starts an adhan of `kind` ("fajr" or "regular"), replacing one that
     // rings. A fajr adhan whose text lacks the dawn line shows the Arabic dawn
     // text instead. `maxSeconds` > 0 ends it after that long; 0 or less lets
-    // the recording play to its end. `urlPath`, `version` and `vibrate` have
-    // no effect on this platform.
+    // the recording play to its end; when no sound can play at all, the
+    // adhan shows silently for `silentSeconds` instead, so it never rings on
+    // with nothing to end it. `urlPath`, `version` and `vibrate` have no
+    // effect on this platform.
     void play(const QString &kind, const QString &title, const QString &text,
               const QString &prayerName, const QString &urlPath, const QString &version,
               int maxSeconds, bool vibrate, const QString &rakatTitle,
               const QStringList &rakatLines, const QString &rakatTotal);
     // Ends the adhan at once; safe when nothing rings.
     Q_INVOKABLE void stop();
+
+    // How long an adhan without a play length shows when no sound plays:
+    // about as long as a recorded adhan.
+    static constexpr std::chrono::seconds silentSeconds{180};
 
     // Starts, or starts again, eight alert sounds 1.3 s apart with a banner
     // that clears 10.4 s after the start. `vibrate` has no effect here.
@@ -103,6 +109,8 @@ private:
     void recordingEnded(quint64 generation);
     void recordingFailed(quint64 generation, bool custom, const QString &reason);
     void dropRecording();
+    // No sound plays for this adhan: one without a play length still ends.
+    void noSoundPlays(quint64 generation);
 
     // The two timers hold the player weakly and take their hold by value.
     static QCoro::Task<> autoStopAfter(QPointer<AdhanPlayer> player, std::chrono::seconds delay,

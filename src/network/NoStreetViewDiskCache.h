@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QString>
 
+#include <type_traits>
+#include <utility>
+
 #include <QCoro/QCoroTask>
 
 #include <optional>
@@ -65,6 +68,8 @@ public:
 
     // The folder (a local path); creates nothing.
     QString directoryURL() const;
+    // The stored picture's file in that folder.
+    QString filePath() const;
     void ensureDirectory() const;
     bool hasCachedFile() const;
     std::optional<Manifest> loadManifest() const;
@@ -81,6 +86,14 @@ public:
     // `force`. True when the server has a picture and one is on disk.
     QCoro::Task<bool> sync(bool force, qint64 maxAgeHours);
 
+    // Runs `job` (a coroutine) in turn with the cache's own operations, so
+    // it never meets a write, replacement or removal of the stored picture.
+    template<typename Job>
+    auto inTurn(Job job) -> std::invoke_result_t<Job>
+    {
+        return m_queue.run(std::move(job));
+    }
+
     static bool isPNG(const QByteArray &bytes);
     // Our own picture, as PNG; no network.
     static std::optional<QByteArray> bundledData();
@@ -91,7 +104,6 @@ private:
     QCoro::Task<bool> store(std::optional<QString> remoteVersion);
     void clearCachedFile() const;
     void touchStamp() const;
-    QString filePath() const;
     QString manifestPath() const;
 
     SerialQueue m_queue;

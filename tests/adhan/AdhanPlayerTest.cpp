@@ -388,7 +388,7 @@ TEST_F(AdhanPlayerTest, AnUnplayableRecordingFallsBackToTheBuiltInSoundAndSaysSo
     EXPECT_EQ(recordings.sounding(), builtInFajr);
 }
 
-TEST_F(AdhanPlayerTest, WithNoPlayableSoundTheOverlayWaitsForItsPlayLengthOrStop)
+TEST_F(AdhanPlayerTest, WithNoPlayableSoundTheOverlayShowsForItsPlayLengthOrASilentAdhansLength)
 {
     recordings.setDecodes([](const QUrl &) { return false; });
     play({.maxSeconds = 15});
@@ -396,13 +396,27 @@ TEST_F(AdhanPlayerTest, WithNoPlayableSoundTheOverlayWaitsForItsPlayLengthOrStop
     EXPECT_EQ(recordings.sounding(), std::nullopt);
     EXPECT_TRUE(player.ringing());
     clock.advance(15s);
+    EXPECT_FALSE(player.ringing()) << "the play length, not the silent length";
+
+    // Without a play length nothing would ever end it: it shows silently for
+    // about an adhan's length, whether the sound fails to play or to open.
+    play({.maxSeconds = 0});
+    settle();
+    clock.advance(AdhanPlayer::silentSeconds - 1s);
+    EXPECT_TRUE(player.ringing());
+    clock.advance(1s);
+    EXPECT_FALSE(player.ringing());
+
+    recordings.setOpens([](const QUrl &) { return false; });
+    play({.maxSeconds = 0});
+    EXPECT_TRUE(player.ringing());
+    clock.advance(AdhanPlayer::silentSeconds);
     EXPECT_FALSE(player.ringing());
 
     play({.maxSeconds = 0});
-    settle();
-    clock.advance(1h);
-    EXPECT_TRUE(player.ringing());
     player.stop();
+    EXPECT_FALSE(player.ringing()) << "Stop still ends it at once";
+    clock.advance(AdhanPlayer::silentSeconds);
     EXPECT_FALSE(player.ringing());
 }
 

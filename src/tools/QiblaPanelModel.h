@@ -1,0 +1,142 @@
+#pragma once
+
+#include "face/BundleView.h"
+#include "tools/QiblaPanelContent.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+// What QiblaPanel.qml shows: the Street View card (the web picture, the
+// no-Street-View picture or the placeholder, the marks and the pill over it,
+// and its caption) and the map card (the map or the placeholder, the turned
+// arrow and the north indicator, and the compass line). While the Street
+// View card shows the no-Street-View picture, and the panel is active, it
+// reads that picture from the cache, has the cache brought up to date and
+// reads it again; once for each place.
+class QiblaPanelModel : public BundleView
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // The clock face hands it in; the layout is the same either way.
+    Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY compactChanged)
+    // On screen: the no-Street-View picture is read only then.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+
+    Q_PROPERTY(QString streetTitle READ streetTitle NOTIFY contentChanged)
+    Q_PROPERTY(QString mapTitle READ mapTitle NOTIFY contentChanged)
+    Q_PROPERTY(QString streetCaption READ streetCaption NOTIFY contentChanged)
+    Q_PROPERTY(QString pillText READ pillText NOTIFY contentChanged)
+    Q_PROPERTY(QString compassText READ compassText NOTIFY contentChanged)
+    Q_PROPERTY(QString locationKey READ locationKey NOTIFY contentChanged)
+    Q_PROPERTY(QString contentIdentity READ contentIdentity NOTIFY contentChanged)
+
+    Q_PROPERTY(Picture streetPicture READ streetPicture NOTIFY contentChanged)
+    Q_PROPERTY(Picture mapPicture READ mapPicture NOTIFY contentChanged)
+    // The addresses to load: empty unless that card shows its web picture.
+    Q_PROPERTY(QString streetAddress READ streetAddress NOTIFY contentChanged)
+    Q_PROPERTY(QString mapAddress READ mapAddress NOTIFY contentChanged)
+    Q_PROPERTY(bool streetShowsPlaceholder READ streetShowsPlaceholder NOTIFY contentChanged)
+    Q_PROPERTY(bool streetShowsNoStreetView READ streetShowsNoStreetView NOTIFY contentChanged)
+    Q_PROPERTY(bool mapShowsPlaceholder READ mapShowsPlaceholder NOTIFY contentChanged)
+    // The indicator, the red dot and the arrow over the Street View picture.
+    Q_PROPERTY(bool streetMarksShown READ streetMarksShown NOTIFY contentChanged)
+    // Degrees clockwise: the indicator over the Street View (minus the
+    // bearing), the one over the map (north is up) and the map's arrow.
+    Q_PROPERTY(qreal streetNorthTurn READ streetNorthTurn NOTIFY contentChanged)
+    Q_PROPERTY(qreal mapNorthTurn READ mapNorthTurn CONSTANT)
+    Q_PROPERTY(qreal mapArrowTurn READ mapArrowTurn NOTIFY contentChanged)
+
+    // The no-Street-View picture as last read; null until a read found one.
+    Q_PROPERTY(QImage noStreetViewImage READ noStreetViewImage NOTIFY noStreetViewChanged)
+    Q_PROPERTY(
+        bool noStreetViewShowsPicture READ noStreetViewShowsPicture NOTIFY noStreetViewChanged)
+    Q_PROPERTY(QString noStreetViewText READ noStreetViewText CONSTANT)
+
+    // Fonts, sizes, colours and symbols; see look().
+    Q_PROPERTY(QVariantMap look READ look NOTIFY lookChanged)
+
+public:
+    enum class Picture {
+        Placeholder = int(QiblaPanelContent::Picture::Placeholder),
+        NoStreetView = int(QiblaPanelContent::Picture::NoStreetView),
+        Web = int(QiblaPanelContent::Picture::Web),
+    };
+    Q_ENUM(Picture)
+
+    explicit QiblaPanelModel(QObject *parent = nullptr);
+    ~QiblaPanelModel() override;
+
+    bool compact() const { return m_compact; }
+    void setCompact(bool compact);
+    bool active() const { return m_active; }
+    void setActive(bool active);
+
+    QString streetTitle() const;
+    QString mapTitle() const;
+    QString streetCaption() const;
+    QString pillText() const;
+    QString compassText() const;
+    QString locationKey() const;
+    QString contentIdentity() const;
+
+    Picture streetPicture() const;
+    Picture mapPicture() const;
+    QString streetAddress() const;
+    QString mapAddress() const;
+    bool streetShowsPlaceholder() const { return streetPicture() == Picture::Placeholder; }
+    bool streetShowsNoStreetView() const { return streetPicture() == Picture::NoStreetView; }
+    bool mapShowsPlaceholder() const { return mapPicture() == Picture::Placeholder; }
+    bool streetMarksShown() const;
+    qreal streetNorthTurn() const;
+    qreal mapNorthTurn() const { return 0; }
+    qreal mapArrowTurn() const;
+
+    QImage noStreetViewImage() const { return m_noStreetView; }
+    bool noStreetViewShowsPicture() const { return !m_noStreetView.isNull(); }
+    QString noStreetViewText() const;
+    // Readings of the no-Street-View picture started so far (two per run).
+    int noStreetViewReads() const { return m_reads; }
+    // A run is under way.
+    bool noStreetViewLoading() const { return m_loading; }
+
+    // The stack: stackSpacing, streetAspect, mapAspect, boxRadius,
+    // captionSpacing; the marks: markInset, dotSize, dotStroke, dotColor,
+    // dotStrokeColor, arrowWidth, arrowHeight, arrowBottom; the pill:
+    // pillFont, pillTextColor, pillColor, pillHPadding, pillVPadding; the
+    // lines: captionFont, captionColor, compassFont, compassColor,
+    // compassSymbol, compassSymbolColor, compassSymbolSize, compassSpacing;
+    // the placeholder: placeholderColor, placeholderSymbol,
+    // placeholderSymbolColor, placeholderSymbolSize; the text fallback:
+    // fallbackTop, fallbackBottom, fallbackSymbol, fallbackSymbolSize,
+    // fallbackFont, fallbackColor, fallbackSpacing.
+    QVariantMap look() const;
+
+Q_SIGNALS:
+    void compactChanged();
+    void activeChanged();
+    void contentChanged();
+    void noStreetViewChanged();
+
+protected:
+    void refresh() override;
+
+private:
+    static QCoro::Task<> loadNoStreetView(QPointer<QiblaPanelModel> model, quint64 generation);
+    static bool isCurrent(const QPointer<QiblaPanelModel> &model, quint64 generation);
+    void followNoStreetView();
+    void setNoStreetView(const QImage &image);
+
+    bool m_compact = false;
+    bool m_active = true;
+    QImage m_noStreetView;
+    // The place the last run was for; empty while none should run.
+    QString m_loadedKey;
+    quint64 m_generation = 0;
+    int m_reads = 0;
+    bool m_loading = false;
+};

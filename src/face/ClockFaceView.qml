@@ -92,6 +92,15 @@ Item {
                                 Layout.alignment: Qt.AlignTop
                                 Layout.preferredWidth: face.columnWidth
                                 Layout.preferredHeight: face.mainRowH
+
+                                QiblaPanel {
+                                    objectName: "qibla"
+                                    width: parent.width
+                                    height: implicitHeight
+                                    bundle: face.bundle
+                                    settings: face.settings
+                                    compact: false
+                                }
                             }
 
                             ClockCenterColumn {
@@ -233,10 +242,13 @@ Item {
                     onActivated: (action) => face.activate(action)
                 }
 
-                Item {
+                QiblaPanel {
                     objectName: "qiblaSlot"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: face.mainRowH
+                    Layout.preferredHeight: implicitHeight
+                    bundle: face.bundle
+                    settings: face.settings
+                    compact: false
                 }
 
                 Loader {

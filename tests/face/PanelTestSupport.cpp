@@ -160,14 +160,10 @@ QList<QQuickItem *> findAll(QQuickItem *root, const char *objectName)
     return found;
 }
 
-QString PanelStage::shoot(const QString &name)
+void waitForSunPictures(QQuickItem *root)
 {
-    if (!m_item)
-        return {};
-    m_stage.show();
-    // Sun pictures come from the fake service; wait until each has come.
     QList<NasaSunImageModel *> suns;
-    QList<QQuickItem *> queue{m_item};
+    QList<QQuickItem *> queue{root};
     while (!queue.isEmpty()) {
         QQuickItem *item = queue.takeFirst();
         suns.append(item->findChildren<NasaSunImageModel *>(Qt::FindDirectChildrenOnly));
@@ -177,6 +173,14 @@ QString PanelStage::shoot(const QString &name)
         EXPECT_TRUE(
             QTest::qWaitFor([sun] { return sun->phase() != NasaSunImageModel::Loading; }, 30'000));
     }
+}
+
+QString PanelStage::shoot(const QString &name)
+{
+    if (!m_item)
+        return {};
+    m_stage.show();
+    waitForSunPictures(m_item);
     // Layouts settle over a few polish passes.
     for (int pass = 0; pass < 3; ++pass) {
         QCoreApplication::processEvents();

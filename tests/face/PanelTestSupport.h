@@ -91,6 +91,10 @@ std::unique_ptr<PanelStage> shoot(const Shot &shot, AppSettings *settings);
 // Every item under `root` of that object name, breadth first.
 QList<QQuickItem *> findAll(QQuickItem *root, const char *objectName);
 
+// Sun pictures come from the fake service: waits until every sun under
+// `root` has its picture (or has given up on it).
+void waitForSunPictures(QQuickItem *root);
+
 // Where a child lies in its panel's coordinates.
 QRectF rectIn(const QQuickItem *child, const QQuickItem *panel);
 

@@ -1,0 +1,293 @@
+#include "PanelTestSupport.h"
+#include "app/ClockViewModel.h"
+#include "face/ClockFaceModel.h"
+#include "model/Theme.h"
+#include "support/Eventually.h"
+#include "support/FakeHttpServer.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace PanelTest;
+
+namespace {
+
+// The whole face in a window of its own size, as the root view shows it.
+class FaceStage
+{
+public:
+    FaceStage(QSizeF size, const ClockBundle &bundle, AppSettings *settings, qreal scale = 1)
+        : m_stage(size, Theme::bg(), scale)
+    {
+        m_engine.tick();
+        m_item = m_stage.load("ClockFaceView {}");
+        if (!m_item)
+            return;
+        m_item->setSize(size);
+        m_item->setProperty("engine", QVariant::fromValue(&m_engine));
+        m_item->setProperty("settings", QVariant::fromValue(settings));
+        m_item->setProperty("bundle", handed(bundle));
+        m_stage.show();
+        waitForSunPictures(m_item);
+        settle();
+    }
+
+    bool ok() const { return m_item != nullptr; }
+    QQuickItem *item() const { return m_item; }
+    ClockFaceModel *model() const
+    {
+        return m_item ? m_item->property("model").value<ClockFaceModel *>() : nullptr;
+    }
+    ClockViewModel &engine() { return m_engine; }
+    QQuickItem *find(const char *name) const { return PanelTest::findAll(m_item, name).value(0); }
+    QList<QQuickItem *> findAll(const char *name) const { return PanelTest::findAll(m_item, name); }
+
+    // Layouts and the two probes settle over a few polish passes.
+    void settle()
+    {
+        for (int pass = 0; pass < 4; ++pass) {
+            QCoreApplication::processEvents();
+            m_item->window()->grabWindow();
+        }
+    }
+    QImage shoot(const QString &name)
+    {
+        settle();
+        const QImage picture = m_stage.grab();
+        OffscreenRender::save(picture, name);
+        return picture;
+    }
+    void click(QQuickItem *target)
+    {
+        ASSERT_NE(target, nullptr);
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_item->window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+private:
+    ClockViewModel m_engine;
+    OffscreenRender::Stage m_stage;
+    QQuickItem *m_item = nullptr;
+};
+
+// Where an item lies on the face, in the face's points.
+QRectF sceneRect(const QQuickItem *item)
+{
+    const QQuickItem *face = item;
+    while (face->parentItem() && face->parentItem()->parentItem())
+        face = face->parentItem();
+    return item->mapRectToItem(face, QRectF(0, 0, item->width(), item->height()));
+}
+
+QList<QWindow *> windowsNamed(const QString &name)
+{
+    QList<QWindow *> found;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == name && window->isVisible())
+            found.append(window);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(ClockFaceView, TheWideCanvasForNewYork)
+{
+    Rig r;
+    FaceStage face(QSizeF(1280, 860), newYork(), r.settings.get());
+    ASSERT_TRUE(face.ok());
+    face.shoot(u"face-wide.png"_s);
+    ClockFaceModel *model = face.model();
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->phone());
+    ASSERT_NE(face.find("canvas"), nullptr);
+    EXPECT_EQ(face.find("phoneScroll"), nullptr) << "only one layout exists";
+
+    // The canvas measured itself; it fits the window's height, from the top.
+    EXPECT_GT(model->contentH(), 600);
+    EXPECT_NEAR(model->contentH(), face.find("canvas")->height(), 0.5);
+    EXPECT_NEAR(face.engine().faceAspect(), 1280 / model->contentH(), 1e-9);
+    const QRectF canvas = sceneRect(face.find("canvas"));
+    EXPECT_NEAR(canvas.top(), 0, 0.5);
+    EXPECT_LE(canvas.bottom(), 860.5);
+    EXPECT_NEAR(canvas.center().x(), 640, 0.5) << "centred";
+    EXPECT_GE(model->mainRowH(), 480);
+    EXPECT_LE(model->mainRowH(), 640);
+
+    // Top to bottom without overlapping: header, alerts, the middle row with
+    // Qibla | centre | weather from left to right, the dates, the footer.
+    const char *order[] = {"header", "alerts", "middleRow", "eventsBar", "footer"};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        const QQuickItem *upper = face.find(order[i]);
+        const QQuickItem *lower = face.find(order[i + 1]);
+        ASSERT_TRUE(upper && lower) << order[i];
+        EXPECT_LE(sceneRect(upper).bottom(), sceneRect(lower).top() + 0.5) << order[i];
+    }
+    const QRectF qibla = sceneRect(face.find("qiblaSlot"));
+    const QRectF centre = sceneRect(face.find("centre"));
+    const QRectF weather = sceneRect(face.find("weatherColumn"));
+    EXPECT_LE(qibla.right(), centre.left());
+    EXPECT_LE(centre.right(), weather.left());
+    EXPECT_NEAR(qibla.width(), 325.52 * model->scale(), 0.5);
+    EXPECT_NEAR(weather.width(), 325.52 * model->scale(), 0.5);
+    const QRectF forecast = sceneRect(face.find("forecast"));
+    EXPECT_LE(forecast.bottom(), weather.bottom() + 0.5) << "the forecast fits its column";
+}
+
+TEST(ClockFaceView, TheArabicFaceMirrors)
+{
+    Rig r;
+    FaceStage wide(QSizeF(1280, 860), makkah(), r.settings.get());
+    ASSERT_TRUE(wide.ok());
+    wide.shoot(u"face-wide-ar.png"_s);
+    EXPECT_GT(sceneRect(wide.find("qiblaSlot")).left(), sceneRect(wide.find("centre")).right())
+        << "the Qibla column stands at the right";
+    EXPECT_LT(sceneRect(wide.find("weatherColumn")).right(), sceneRect(wide.find("centre")).left());
+
+    FaceStage narrow(QSizeF(402, 850), makkah(), r.settings.get(), 2);
+    ASSERT_TRUE(narrow.ok());
+    narrow.shoot(u"face-narrow-ar.png"_s);
+    EXPECT_TRUE(narrow.model()->phone());
+}
+
+TEST(ClockFaceView, TheNarrowColumnForNewYork)
+{
+    Rig r;
+    FaceStage face(QSizeF(402, 850), newYork(), r.settings.get(), 2);
+    ASSERT_TRUE(face.ok());
+    face.shoot(u"face-narrow.png"_s);
+    ASSERT_NE(face.find("phoneScroll"), nullptr);
+    EXPECT_EQ(face.find("canvas"), nullptr);
+    const double aspect = face.engine().faceAspect();
+
+    // In the order the column reads, each below the one before, 12 points in.
+    const char *order[] = {"header", "alerts", "centre", "qiblaSlot", "eventsBar",
+                           "weather", "forecast", "footer"};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        const QQuickItem *upper = face.find(order[i]);
+        const QQuickItem *lower = face.find(order[i + 1]);
+        ASSERT_TRUE(upper && lower) << order[i];
+        EXPECT_LE(sceneRect(upper).bottom(), sceneRect(lower).top() + 0.5) << order[i];
+        EXPECT_NEAR(sceneRect(upper).left(), 12, 0.5) << order[i];
+        EXPECT_NEAR(sceneRect(upper).width(), 378, 0.5) << order[i];
+    }
+    auto *scroll = face.find("phoneScroll");
+    EXPECT_GT(scroll->property("contentHeight").toReal(), 850) << "the column scrolls";
+
+    // The whole column at once, to look at every part of it.
+    const qreal tall = scroll->property("contentHeight").toReal();
+    FaceStage whole(QSizeF(402, tall), newYork(), r.settings.get(), 2);
+    whole.shoot(u"face-narrow-whole.png"_s);
+    EXPECT_EQ(face.engine().faceAspect(), aspect) << "the narrow column has no probe";
+}
+
+TEST(ClockFaceView, WithoutComingDatesThereIsNoEventsBarInEitherLayout)
+{
+    Rig r;
+    ClockBundle bundle = newYork();
+    bundle.events.clear();
+    for (const QSizeF size : {QSizeF(1280, 860), QSizeF(402, 850)}) {
+        FaceStage face(size, bundle, r.settings.get());
+        ASSERT_TRUE(face.ok());
+        QQuickItem *bar = face.find("eventsBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->property("active").toBool()) << size.width();
+        EXPECT_FALSE(bar->isVisible()) << size.width();
+        EXPECT_TRUE(face.findAll("eventsView").isEmpty()) << size.width();
+    }
+    FaceStage withDates(QSizeF(1280, 860), newYork(), r.settings.get());
+    EXPECT_EQ(withDates.findAll("eventsView").size(), 1);
+}
+
+TEST(ClockFaceView, AThemeWithTheMoonOutOfTheClockShowsItInTheWeatherPanel)
+{
+    Rig r;
+    ClockBundle bundle = newYork();
+    bundle.theme = ThemeConfig{};
+    bundle.theme->moonInClock = false;
+    FaceStage face(QSizeF(1280, 860), bundle, r.settings.get());
+    ASSERT_TRUE(face.ok());
+    face.shoot(u"face-wide-moon-panel.png"_s);
+    QQuickItem *moon = face.find("moonPart");
+    ASSERT_NE(moon, nullptr);
+    EXPECT_TRUE(moon->isVisible());
+    EXPECT_FALSE(face.find("moonPanel")->isVisible()) << "no moon beside the dial";
+    EXPECT_EQ(face.model()->weatherPanelHeight(), 284);
+
+    FaceStage plain(QSizeF(1280, 860), newYork(), r.settings.get());
+    EXPECT_FALSE(plain.find("moonPart")->isVisible());
+}
+
+TEST(ClockFaceView, TheCalendarButtonTwiceOpensOneSheetAndClosingItClearsTheFlag)
+{
+    Rig r;
+    FaceStage face(QSizeF(1280, 860), newYork(), r.settings.get());
+    ASSERT_TRUE(face.ok());
+    QQuickItem *button = face.find("button-calendar");
+    face.click(button);
+    ASSERT_TRUE(eventually([] { return !windowsNamed(u"calendarWindow"_s).isEmpty(); }));
+    face.click(button);
+    QCoreApplication::processEvents();
+    const QList<QWindow *> sheets = windowsNamed(u"calendarWindow"_s);
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_TRUE(face.model()->showCalendar());
+    EXPECT_GE(sheets.first()->width(), 720);
+    EXPECT_GE(sheets.first()->height(), 640);
+    EXPECT_EQ(sheets.first()->minimumSize(), QSize(720, 640));
+
+    // The window's own close button.
+    sheets.first()->close();
+    EXPECT_TRUE(eventually([&] { return !face.model()->showCalendar(); }));
+    EXPECT_TRUE(eventually([] { return windowsNamed(u"calendarWindow"_s).isEmpty(); }));
+
+    // The sheet's own Done.
+    face.click(button);
+    ASSERT_TRUE(eventually([] { return !windowsNamed(u"calendarWindow"_s).isEmpty(); }));
+    QObject *sheetItem = windowsNamed(u"calendarWindow"_s).first()->property("item").value<QObject *>();
+    ASSERT_NE(sheetItem, nullptr);
+    QMetaObject::invokeMethod(sheetItem, "done");
+    EXPECT_TRUE(eventually([&] { return !face.model()->showCalendar(); }));
+}
+
+TEST(ClockFaceView, TheReaderCoversTheFaceUntilItCloses)
+{
+    Rig r;
+    // The reader's text service answers nothing useful.
+    FakeHttpServer quran;
+    quran.serveAs("ALQURAN");
+    FaceStage face(QSizeF(1280, 860), newYork(), r.settings.get());
+    ASSERT_TRUE(face.ok());
+    QQuickItem *overlay = face.find("quranOverlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+    face.click(face.find("button-quran"));
+    EXPECT_TRUE(face.model()->showQuran());
+    ASSERT_TRUE(eventually([&] { return overlay->opacity() == 1; }));
+    EXPECT_EQ(overlay->z(), 2000);
+    EXPECT_EQ(overlay->size(), QSizeF(1280, 860));
+    QQuickItem *reader = face.find("quranReader");
+    ASSERT_NE(reader, nullptr);
+    face.shoot(u"face-wide-quran.png"_s);
+
+    QMetaObject::invokeMethod(reader, "closeRequested");
+    EXPECT_FALSE(face.model()->showQuran());
+    EXPECT_TRUE(eventually([&] { return !overlay->isVisible(); }));
+    EXPECT_EQ(face.find("quranReader"), nullptr) << "gone once it has faded";
+}
+
+TEST(ClockFaceView, TheGearAsksTheRootViewForTheSettings)
+{
+    Rig r;
+    FaceStage face(QSizeF(402, 850), newYork(), r.settings.get());
+    ASSERT_TRUE(face.ok());
+    QSignalSpy asked(face.item(), SIGNAL(settingsRequested()));
+    face.click(face.find("gear"));
+    face.click(face.find("gear"));
+    EXPECT_EQ(asked.count(), 2);
+}

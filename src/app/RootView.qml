@@ -59,10 +59,12 @@ Item {
         active: root.ready && root.controller.showsFace
         LayoutMirroring.enabled: layers.faceRightToLeft
         LayoutMirroring.childrenInherit: true
-        sourceComponent: Item {
-            objectName: "facePlaceholder"
-            // The clock face's gear.
-            signal settingsRequested()
+        sourceComponent: ClockFaceView {
+            bundle: root.controller.engine.bundle
+            engine: root.controller.engine
+            adhan: root.controller.adhan
+            settings: root.controller.settings
+            // The face's gear.
             onSettingsRequested: root.controller.showSettings = true
         }
     }

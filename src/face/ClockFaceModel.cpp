@@ -98,6 +98,11 @@ void ClockFaceModel::contentMeasured(qreal height)
     Q_EMIT canvasChanged();
 }
 
+qreal ClockFaceModel::sideColumnScale(qreal natural, qreal available) const
+{
+    return FaceLayout::shrinkToFit(natural, available);
+}
+
 void ClockFaceModel::rowMeasured(qreal height)
 {
     const std::optional<double> accepted = FaceLayout::measuredRow(height, m_mainRowH);

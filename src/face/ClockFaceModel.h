@@ -169,6 +169,8 @@ public:
     // panel its heading and padding around the grid.
     Q_INVOKABLE void weatherPanelMeasured(qreal height);
     Q_INVOKABLE void forecastChromeMeasured(qreal chrome);
+    // The scale of a side column's content in the middle row.
+    Q_INVOKABLE qreal sideColumnScale(qreal natural, qreal available) const;
 
     // A centre-column button: "play", "learn", "quran", "calendar",
     // "planetarium", "tasbih" or "qibla". Opens, never closes.

@@ -97,6 +97,8 @@ Item {
                                     objectName: "qibla"
                                     width: parent.width
                                     height: implicitHeight
+                                    transformOrigin: Item.Top
+                                    scale: face.sideColumnScale(implicitHeight, parent.height)
                                     bundle: face.bundle
                                     settings: face.settings
                                     compact: false

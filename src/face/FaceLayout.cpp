@@ -45,6 +45,13 @@ bool isPhone(double width)
     return !(width > phoneMaxWidth);
 }
 
+double shrinkToFit(double natural, double available)
+{
+    if (!(natural > 0) || !(available > 0) || natural <= available)
+        return 1;
+    return available / natural;
+}
+
 double designHeight(double contentH)
 {
     return std::max(finiteOr(contentH, minimumContentHeight), minimumContentHeight) + designSlack;

@@ -48,6 +48,12 @@ inline constexpr double phoneSideBySideWidth = 340;
 // A window W wide shows the narrow column (760 and less) or the canvas.
 bool isPhone(double width);
 
+// The scale that lets a side column's content of natural height `natural`
+// fit the middle row's `available` height: below 1 only when it would run
+// under the panels beneath the row (the Qibla cards are taller than the
+// row's bound on a wide face).
+double shrinkToFit(double natural, double available);
+
 // The canvas's design height for the measured content height.
 double designHeight(double contentH);
 

@@ -241,3 +241,17 @@ TEST(FaceLayout, EachSheetHasItsSmallestSize)
     for (const auto &c : cases)
         EXPECT_EQ(FaceLayout::sheetMinimumSize(c.sheet), c.size) << int(c.sheet);
 }
+
+TEST(FaceLayout, ASideColumnTallerThanTheMiddleRowShrinksToFitIt)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double natural;
+        double available;
+        double scale;
+    } cases[] = {{680, 640, 640.0 / 680}, {640, 640, 1}, {500, 640, 1}, {0, 640, 1},
+                 {680, 0, 1},             {nan, 640, 1}, {680, nan, 1}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(FaceLayout::shrinkToFit(c.natural, c.available), c.scale)
+            << c.natural << " in " << c.available;
+}

@@ -1,5 +1,7 @@
 #include "face/ClockFaceModel.h"
 
+#include <algorithm>
+
 #include "adhan/AdhanPlayer.h"
 #include "app/ClockViewModel.h"
 #include "face/FaceFrame.h"
@@ -101,6 +103,11 @@ void ClockFaceModel::contentMeasured(qreal height)
 qreal ClockFaceModel::sideColumnScale(qreal natural, qreal available) const
 {
     return FaceLayout::shrinkToFit(natural, available);
+}
+
+qreal ClockFaceModel::centreHeight(qreal natural, qreal rowHeight) const
+{
+    return std::max(natural, rowHeight);
 }
 
 void ClockFaceModel::rowMeasured(qreal height)

@@ -169,8 +169,12 @@ public:
     // panel its heading and padding around the grid.
     Q_INVOKABLE void weatherPanelMeasured(qreal height);
     Q_INVOKABLE void forecastChromeMeasured(qreal chrome);
-    // The scale of a side column's content in the middle row.
+    // The scale of a column's content in the middle row: the Qibla cards
+    // and a centre column that a taller script makes taller than the row.
     Q_INVOKABLE qreal sideColumnScale(qreal natural, qreal available) const;
+    // The centre column fills the row, or keeps its own height when that is
+    // more (and is then scaled into the row).
+    Q_INVOKABLE qreal centreHeight(qreal natural, qreal rowHeight) const;
 
     // A centre-column button: "play", "learn", "quran", "calendar",
     // "planetarium", "tasbih" or "qibla". Opens, never closes.

@@ -105,30 +105,38 @@ Item {
                                 }
                             }
 
-                            ClockCenterColumn {
-                                id: wideCentre
-                                objectName: "centre"
+                            Item {
+                                objectName: "centreSlot"
                                 Layout.alignment: Qt.AlignTop
                                 Layout.fillWidth: true
                                 Layout.preferredHeight: face.mainRowH
-                                bundle: face.bundle
-                                now: face.engine ? face.engine.now : new Date(NaN)
-                                settings: face.settings
-                                wide: true
-                                phone: false
-                                clockSize: face.wideClockSize
-                                flankW: face.wideFlankWidth
-                                phoneFlankW: 0
-                                logoURL: face.logoURL
-                                sunInClock: face.sunInClock
-                                moonInClock: face.moonInClock
-                                sunSize: face.sunSize
-                                moonSize: face.moonSize
-                                sunImageURL: face.sunImageURL
-                                learnTitle: face.learnButtonTitle
-                                onActivated: (action) => face.activate(action)
-                                onImplicitHeightChanged: face.rowMeasured(implicitHeight)
-                                Component.onCompleted: face.rowMeasured(implicitHeight)
+
+                                ClockCenterColumn {
+                                    id: wideCentre
+                                    objectName: "centre"
+                                    width: parent.width
+                                    height: face.centreHeight(implicitHeight, face.mainRowH)
+                                    transformOrigin: Item.Top
+                                    scale: face.sideColumnScale(height, parent.height)
+                                    bundle: face.bundle
+                                    now: face.engine ? face.engine.now : new Date(NaN)
+                                    settings: face.settings
+                                    wide: true
+                                    phone: false
+                                    clockSize: face.wideClockSize
+                                    flankW: face.wideFlankWidth
+                                    phoneFlankW: 0
+                                    logoURL: face.logoURL
+                                    sunInClock: face.sunInClock
+                                    moonInClock: face.moonInClock
+                                    sunSize: face.sunSize
+                                    moonSize: face.moonSize
+                                    sunImageURL: face.sunImageURL
+                                    learnTitle: face.learnButtonTitle
+                                    onActivated: (action) => face.activate(action)
+                                    onImplicitHeightChanged: face.rowMeasured(implicitHeight)
+                                    Component.onCompleted: face.rowMeasured(implicitHeight)
+                                }
                             }
 
                             ColumnLayout {

@@ -11,7 +11,9 @@ namespace SkyFacts {
 
 namespace {
 
-const QString dot = u" \u00B7 "_s;
+// A line that wraps starts again with the dot, never ends with it: the dot
+// keeps to what follows it.
+const QString dot = u" \u00B7\u00A0"_s;
 
 } // namespace
 

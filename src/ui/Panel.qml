@@ -13,6 +13,11 @@ Rectangle {
     // With fill: the content keeps its own height and empty space takes the rest.
     property bool bottomSpacer: false
     default property alias content: body.data
+    // The card's height besides its content: padding, and the heading with
+    // the gap under it.
+    readonly property real chromeHeight: 2 * Theme.panelPadding
+                                         + (heading.visible ? heading.implicitHeight
+                                                              + column.spacing : 0)
 
     Layout.fillWidth: true
     Layout.fillHeight: fill
@@ -32,12 +37,13 @@ Rectangle {
         spacing: Theme.panelSpacing
 
         Text {
+            id: heading
+            objectName: "panelTitle"
             visible: root.title !== ""
             text: root.title
             textFormat: Text.PlainText
             color: Theme.textMuted
-            font: TextStyles.tracked(TextStyles.font(TextStyles.Caption2, Font.DemiBold),
-                                     Theme.panelTitleTracking, true)
+            font: TextStyles.panelTitle(root.title, Theme.panelTitleTracking)
         }
 
         Item {

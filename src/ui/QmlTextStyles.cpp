@@ -39,3 +39,8 @@ QFont QmlTextStyles::tracked(const QFont &font, qreal letterSpacing, bool allUpp
         f.setCapitalization(QFont::AllUppercase);
     return f;
 }
+
+QFont QmlTextStyles::panelTitle(const QString &title, qreal tracking) const
+{
+    return TextStyles::panelTitle(title, tracking);
+}

@@ -37,4 +37,6 @@ public:
     Q_INVOKABLE QFont sized(int pixelSize, int weight = 0) const;
     // The same font spaced out by `letterSpacing` pixels, optionally in capitals.
     Q_INVOKABLE QFont tracked(const QFont &font, qreal letterSpacing, bool allUppercase) const;
+    // A panel's heading for that text: spaced out, unless it reads right to left.
+    Q_INVOKABLE QFont panelTitle(const QString &title, qreal tracking) const;
 };

@@ -57,4 +57,12 @@ QFont font(int pixelSize, QFont::Weight weight)
     return f;
 }
 
+QFont panelTitle(const QString &title, qreal tracking)
+{
+    QFont f = font(Style::Caption2, QFont::DemiBold);
+    f.setCapitalization(QFont::AllUppercase);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, title.isRightToLeft() ? 0.0 : tracking);
+    return f;
+}
+
 } // namespace TextStyles

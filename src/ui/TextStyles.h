@@ -41,4 +41,9 @@ QFont font(Style style, std::optional<QFont::Weight> weight = std::nullopt);
 // A font of an explicit size, for the few places that give one.
 QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
 
+// A panel's heading: caption 2, semibold, in capitals, its letters spaced
+// out by `tracking` pixels; a heading that reads right to left keeps its
+// letters together, since spacing breaks the joins of the Arabic script.
+QFont panelTitle(const QString &title, qreal tracking);
+
 } // namespace TextStyles

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
+#include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(SkyFacts, TheMoonsLines)
     const ClockBundle bundle = newYork();
     Moon moon = bundle.moon;
     EXPECT_EQ(SkyFacts::moonName(moon), u"Worm Moon"_s);
-    EXPECT_EQ(SkyFacts::phaseLine(moon, bundle), u"Waning Crescent · 22% lit"_s);
+    EXPECT_EQ(SkyFacts::phaseLine(moon, bundle), u"Waning Crescent ·\u00A022% lit"_s);
     EXPECT_EQ(SkyFacts::percent(moon), u"22%"_s);
 
     const struct {
@@ -55,9 +56,9 @@ TEST(SkyFacts, EclipseDatesInTheBundlesLanguage)
     const ClockBundle bundle = newYork();
     const Eclipse solar{u"2026-08-12"_s, u"Total"_s, u"Greenland, Iceland, Spain"_s};
     EXPECT_EQ(SkyFacts::eclipseDate(solar, english), u"12 Aug 2026"_s);
-    EXPECT_EQ(SkyFacts::eclipseHeading(u"Solar Eclipse"_s, solar), u"Solar Eclipse · Total"_s);
+    EXPECT_EQ(SkyFacts::eclipseHeading(u"Solar Eclipse"_s, solar), u"Solar Eclipse ·\u00A0Total"_s);
     EXPECT_EQ(SkyFacts::eclipseDetail(solar, bundle, english),
-              u"12 Aug 2026 · Visible in Greenland, Iceland, Spain"_s);
+              u"12 Aug 2026 ·\u00A0Visible in Greenland, Iceland, Spain"_s);
     EXPECT_EQ(SkyFacts::eclipseDetail(Eclipse{u"2026-08-28"_s, u"Partial"_s, {}}, bundle, english),
               u"28 Aug 2026"_s)
         << "no region, the date alone";
@@ -68,6 +69,22 @@ TEST(SkyFacts, EclipseDatesInTheBundlesLanguage)
         EXPECT_EQ(SkyFacts::eclipseDate(Eclipse{odd, {}, {}}, english), odd) << odd.toStdString();
 
     EXPECT_EQ(SkyFacts::eclipseDate(solar, DayTextFormat(u"ar"_s)), u"١٢ أغسطس ٢٠٢٦"_s);
+
+    // A heading too long for its line breaks before the dot, never after it.
+    for (const QString &heading :
+         {SkyFacts::eclipseHeading(u"كسوف الشمس"_s, Eclipse{{}, u"كلي"_s, {}}),
+          SkyFacts::eclipseHeading(u"Solar Eclipse"_s, solar)}) {
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, heading);
+        const qsizetype after = heading.indexOf(u'\u00B7') + 1;
+        lines.setPosition(after);
+        EXPECT_FALSE(lines.isAtBoundary()) << "no break after the dot";
+        for (qsizetype at = after; at <= heading.indexOf(u'\u00B7') + 2; ++at) {
+            lines.setPosition(at);
+            EXPECT_FALSE(lines.isAtBoundary()) << at;
+        }
+        lines.setPosition(heading.indexOf(u'\u00B7'));
+        EXPECT_TRUE(lines.isAtBoundary()) << "a break before it";
+    }
     EXPECT_EQ(SkyFacts::eclipseDate(solar, DayTextFormat(u"fr"_s)), u"12 août 2026"_s);
 }
 
@@ -82,7 +99,7 @@ TEST(SkyFactsModel, CompactAndPictureOnlyShapes)
     EXPECT_EQ(sky.distanceText(), u"238,855 mi"_s);
     EXPECT_EQ(sky.illumination(), 0.22);
     EXPECT_EQ(sky.tint(), MoonColors::tint(u"moon_worm"_s));
-    EXPECT_EQ(sky.lunarHeading(), u"Lunar Eclipse · Partial"_s);
+    EXPECT_EQ(sky.lunarHeading(), u"Lunar Eclipse ·\u00A0Partial"_s);
     EXPECT_EQ(sky.solarDate(), u"12 Aug 2026"_s);
     EXPECT_EQ(texts(sky.eclipses(), "icon"),
               (QStringList{"moon.circle.fill", "sun.max.circle.fill"}));

@@ -111,3 +111,50 @@ Column {
     EXPECT_NEAR(caption.letterSpacing(), 1.2, 1.0 / 64);
     EXPECT_EQ(caption.weight(), QFont::DemiBold);
 }
+
+TEST(TextStyles, APanelHeadingIsSpacedOutUnlessItReadsRightToLeft)
+{
+    const struct {
+        const char *title;
+        qreal spacing;
+    } cases[] = {
+        {"Weather & Moon", 1.2},
+        {"Street View · Qibla direction", 1.2},
+        {"التنبيهات", 0},                  // joined letters stay joined
+        {"الطقس والقمر", 0},
+        {"\u200F\u2068القبلة\u2069 · N", 0}, // a marked right-to-left line
+    };
+    for (const auto &c : cases) {
+        const QFont font = TextStyles::panelTitle(QString::fromUtf8(c.title), 1.2);
+        EXPECT_NEAR(font.letterSpacing(), c.spacing, 1.0 / 64) << c.title;
+        EXPECT_EQ(font.capitalization(), QFont::AllUppercase) << c.title;
+        EXPECT_EQ(font.weight(), QFont::DemiBold) << c.title;
+        EXPECT_EQ(font.pixelSize(), TextStyles::metrics(Style::Caption2).pixelSize) << c.title;
+    }
+
+    // The card itself asks for it by its title.
+    OffscreenRender::Stage stage({300, 140}, Theme::bg(), 2);
+    QQuickItem *column = stage.load(R"(
+Column {
+    x: 10; y: 10; width: 280; spacing: 8
+    Panel { width: 280; title: "Alerts" }
+    Panel {
+        width: 280; title: "التنبيهات"
+        LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true
+    }
+}
+)");
+    ASSERT_NE(column, nullptr);
+    OffscreenRender::save(stage.grab(), QStringLiteral("panel-titles@2x.png"));
+    const auto headingSpacing = [](QQuickItem *panel) {
+        const QList<QQuickItem *> items = panel->findChildren<QQuickItem *>();
+        for (QQuickItem *item : items) {
+            if (item->objectName() == u"panelTitle")
+                return item->property("font").value<QFont>().letterSpacing();
+        }
+        ADD_FAILURE() << "no heading";
+        return -1.0;
+    };
+    EXPECT_NEAR(headingSpacing(column->childItems().value(0)), 1.2, 1.0 / 64);
+    EXPECT_NEAR(headingSpacing(column->childItems().value(1)), 0, 1.0 / 64);
+}

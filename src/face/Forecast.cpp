@@ -72,7 +72,14 @@ QList<DailyWeather> shownDays(const ClockBundle &bundle)
 
 QString title(qsizetype days, const ClockBundle &bundle)
 {
+    if (days < 1)
+        return bundle.label(u"forecast_word"_s);
     return QString::number(days) + u' ' + bundle.label(u"forecast_days_word"_s);
+}
+
+QString unavailableText(const ClockBundle &bundle)
+{
+    return bundle.label(u"forecast_unavailable"_s);
 }
 
 int rows(qsizetype days)

@@ -21,8 +21,11 @@ QString currentSymbol(const QString &condition, bool isDay);
 
 // The first 16 days of the bundle's forecast; none without weather.
 QList<DailyWeather> shownDays(const ClockBundle &bundle);
-// "16 day forecast".
+// "16 day forecast"; "Forecast" with no days to show (offline at the first
+// start), never "0 day forecast".
 QString title(qsizetype days, const ClockBundle &bundle);
+// What the panel says in place of its cards when it has no days to show.
+QString unavailableText(const ClockBundle &bundle);
 
 constexpr int columns = 4;
 constexpr qreal gridSpacing = 8;

@@ -26,6 +26,20 @@ Panel {
         availableHeight: root.fill ? gridHolder.height : 0
     }
 
+    // No forecast yet (offline at the first start): said plainly where the
+    // cards would be. In the wide layout the panel keeps its height.
+    Text {
+        objectName: "noForecast"
+        visible: !forecast.hasDays
+        width: parent.width
+        horizontalAlignment: Text.AlignLeft
+        text: forecast.unavailableText
+        textFormat: Text.PlainText
+        font: forecast.look.unavailableFont
+        color: forecast.look.unavailableColor
+        wrapMode: Text.Wrap
+    }
+
     Item {
         id: gridHolder
         objectName: "forecastGrid"
@@ -78,9 +92,9 @@ Panel {
 
     Flickable {
         objectName: "forecastRow"
-        visible: !forecast.vertical
+        visible: !forecast.vertical && forecast.hasDays
         width: parent.width
-        height: forecast.vertical ? 0 : forecast.cardHeight
+        height: visible ? forecast.cardHeight : 0
         contentWidth: cards.implicitWidth
         contentHeight: height
         // Right to left, the row starts from the right end.

@@ -3,6 +3,8 @@
 #include "face/FaceFormat.h"
 #include "face/FaceLook.h"
 #include "face/Forecast.h"
+#include "model/Theme.h"
+#include "ui/TextStyles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,7 +58,8 @@ void ForecastStripModel::refresh()
         cells.append({false, c.date, c.weekday, c.symbol, c.temperatures, c.wind, c.showHumidity,
                       c.humidity, c.showPrecipitation, c.precipitation});
     }
-    if (m_vertical) {
+    // Without days there is nothing to lay out in a grid: the panel says so.
+    if (m_vertical && !days.isEmpty()) {
         const qsizetype grid = qsizetype(Forecast::rows(days.size())) * Forecast::columns;
         while (cells.size() < grid) {
             cells.append({true, QString(), QString(), QString(), QString(), QString(), false,
@@ -72,6 +75,11 @@ void ForecastStripModel::refresh()
 QString ForecastStripModel::title() const
 {
     return Forecast::title(Forecast::shownDays(shown()).size(), shown());
+}
+
+QString ForecastStripModel::unavailableText() const
+{
+    return Forecast::unavailableText(shown());
 }
 
 bool ForecastStripModel::fill() const
@@ -137,5 +145,8 @@ QVariantMap ForecastStripModel::look() const
         {u"humidityFont"_s, l.humidityFont},
         {u"precipitationFont"_s, l.precipitationFont},
         {u"scale"_s, l.scale},
+        {u"unavailableFont"_s, FaceLook::forScript(TextStyles::font(TextStyles::Style::Caption),
+                                                   rightToLeft())},
+        {u"unavailableColor"_s, Theme::textMuted()},
     };
 }

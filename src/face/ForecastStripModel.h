@@ -2,6 +2,7 @@
 
 #include "face/BundleView.h"
 #include "face/FaceListModel.h"
+#include "face/Forecast.h"
 
 #include <QVariantMap>
 
@@ -21,6 +22,10 @@ class ForecastStripModel : public BundleView
         qreal availableHeight READ availableHeight WRITE setAvailableHeight NOTIFY layoutChanged)
 
     Q_PROPERTY(QString title READ title NOTIFY contentChanged)
+    // No days to show (no forecast yet): the panel says so in place of its
+    // cards, in `unavailableFont`.
+    Q_PROPERTY(bool hasDays READ hasDays NOTIFY contentChanged)
+    Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY contentChanged)
     // The panel takes the height it is offered.
     Q_PROPERTY(bool fill READ fill NOTIFY layoutChanged)
     Q_PROPERTY(qreal gridHeight READ gridHeight NOTIFY layoutChanged)
@@ -49,6 +54,8 @@ public:
     void setAvailableHeight(qreal height);
 
     QString title() const;
+    bool hasDays() const { return !Forecast::shownDays(shown()).isEmpty(); }
+    QString unavailableText() const;
     bool fill() const;
     qreal gridHeight() const;
     int columns() const;

@@ -202,10 +202,12 @@ Panel {
             horizontalAlignment: Text.AlignLeft
             objectName: "noWeather"
             visible: !weather.hasWeather
+            Layout.fillWidth: true
             text: weather.noWeatherText
             textFormat: Text.PlainText
             font: root.look.noWeatherFont
             color: Theme.textMuted
+            wrapMode: Text.Wrap
         }
     }
 }

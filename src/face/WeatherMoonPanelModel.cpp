@@ -67,7 +67,7 @@ int WeatherMoonPanelModel::humidity() const
 
 QString WeatherMoonPanelModel::noWeatherText() const
 {
-    return u"\u2014"_s;
+    return shown().label(u"weather_unavailable"_s);
 }
 
 QVariantMap WeatherMoonPanelModel::look() const
@@ -93,6 +93,6 @@ QVariantMap WeatherMoonPanelModel::look() const
         {u"eclipseSpacing"_s, 5.0},
         {u"eclipseLineSpacing"_s, 2.0},
         {u"dividerColor"_s, Theme::line()},
-        {u"noWeatherFont"_s, TextStyles::font(Style::Body)},
+        {u"noWeatherFont"_s, TextStyles::font(Style::Caption)},
     });
 }

@@ -6,7 +6,7 @@
 
 // What WeatherMoonPanel.qml shows of the weather now: the condition's symbol
 // (by day or by night), the temperature, the condition in words, the wind
-// and the humidity; or a dash without weather. The moon part above it, when
+// and the humidity; or, without weather, that it is not available yet. The moon part above it, when
 // `showMoon` asks for it, takes its words from SkyFactsModel.
 class WeatherMoonPanelModel : public BundleView
 {
@@ -22,7 +22,7 @@ class WeatherMoonPanelModel : public BundleView
     Q_PROPERTY(QString windText READ windText NOTIFY contentChanged)
     Q_PROPERTY(bool showHumidity READ showHumidity NOTIFY contentChanged)
     Q_PROPERTY(int humidity READ humidity NOTIFY contentChanged)
-    Q_PROPERTY(QString noWeatherText READ noWeatherText CONSTANT)
+    Q_PROPERTY(QString noWeatherText READ noWeatherText NOTIFY contentChanged)
     // symbolSize, temperatureFont, conditionFont, windFont, windIconSize,
     // humidityFont, conditionSpacing, badgeRowSpacing, moonSize,
     // moonRowSpacing, moonLineSpacing, nameFont, lineFont, dayFont,

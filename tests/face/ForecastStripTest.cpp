@@ -167,13 +167,29 @@ TEST(ForecastStripModel, DaysTitleAndShape)
     EXPECT_EQ(forecast.cardWidth(), 76);
     EXPECT_FALSE(forecast.look()["roomy"].toBool());
 
+    // No forecast yet: a plain title and a plain sentence, no empty cards.
     ClockBundle none = newYork();
     none.weather.reset();
-    forecast.setBundle(BundleRef(none));
-    EXPECT_EQ(forecast.title(), u"0 day forecast"_s);
-    EXPECT_EQ(forecast.cells()->rowCount(), 0);
-    forecast.setVertical(true);
-    EXPECT_EQ(column(forecast.cells(), "blank"), (QVariantList{true, true, true, true}));
+    ClockBundle noDays = newYork();
+    noDays.weather->daily.clear();
+    for (const ClockBundle &bundle : {none, noDays}) {
+        forecast.setVertical(false);
+        forecast.setBundle(BundleRef(bundle));
+        EXPECT_EQ(forecast.title(), u"Forecast"_s);
+        EXPECT_FALSE(forecast.hasDays());
+        EXPECT_EQ(forecast.unavailableText(), u"The forecast is not available yet."_s);
+        EXPECT_EQ(forecast.cells()->rowCount(), 0);
+        forecast.setVertical(true);
+        EXPECT_EQ(forecast.cells()->rowCount(), 0) << "no blank cards either";
+    }
+    // In the bundle's own language.
+    ClockBundle arabic = makkah();
+    arabic.weather.reset();
+    arabic.labels[u"forecast_word"_s] = u"التوقعات"_s;
+    arabic.labels[u"forecast_unavailable"_s] = u"التوقعات غير متاحة بعد."_s;
+    forecast.setBundle(BundleRef(arabic));
+    EXPECT_EQ(forecast.title(), u"التوقعات"_s);
+    EXPECT_EQ(forecast.unavailableText(), u"التوقعات غير متاحة بعد."_s);
 
     settings->setUnitsMode(u"imperial"_s);
     forecast.setBundle(BundleRef(newYork()));
@@ -192,6 +208,22 @@ TEST(ForecastStrip, WideGridAndNarrowRow)
              Shot{"forecast-row-narrow-ar", "ForecastStrip { vertical: false }", 378, makkah()},
          })
         shoot(shot, r.settings.get());
+
+    // Offline at the first start: the panel says so, and keeps its height
+    // in the wide layout's column.
+    ClockBundle none = newYork();
+    none.weather.reset();
+    for (const auto &[name, qml] :
+         {std::pair{"forecast-grid-wide-none", "ForecastStrip { fitHeight: 330 }"},
+          std::pair{"forecast-row-narrow-none", "ForecastStrip { vertical: false }"}}) {
+        const auto empty = shoot({name, qml, 325.52, none}, r.settings.get());
+        QQuickItem *text = empty->find("noForecast");
+        ASSERT_NE(text, nullptr) << name;
+        EXPECT_TRUE(text->isVisible()) << name;
+        EXPECT_EQ(text->property("text").toString(), u"The forecast is not available yet."_s);
+        EXPECT_FALSE(empty->find("forecastRow")->isVisible()) << name;
+        EXPECT_LE(rectIn(text, empty->item()).bottom(), empty->item()->height()) << name;
+    }
 
     const auto grid = shoot(
         {"forecast-grid-wide-roomy", "ForecastStrip { fitHeight: 400 }", 325.52, withDays(16)},

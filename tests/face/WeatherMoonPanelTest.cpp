@@ -45,7 +45,11 @@ TEST(WeatherMoonPanelModel, TheWeatherNow)
     bundle.weather.reset();
     weather.setBundle(BundleRef(bundle));
     EXPECT_FALSE(weather.hasWeather());
-    EXPECT_EQ(weather.noWeatherText(), u"—"_s);
+    EXPECT_EQ(weather.noWeatherText(), u"The weather is not available yet."_s)
+        << "said plainly, not a lone dash";
+    bundle.labels[u"weather_unavailable"_s] = u"الطقس غير متاح بعد."_s;
+    weather.setBundle(BundleRef(bundle));
+    EXPECT_EQ(weather.noWeatherText(), u"الطقس غير متاح بعد."_s) << "in the bundle's language";
 }
 
 TEST(WeatherMoonPanel, WithAndWithoutTheMoon)

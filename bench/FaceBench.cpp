@@ -143,7 +143,7 @@ void panelsForABundle(benchmark::State &state)
             benchmark::DoNotOptimize(EventChips::detail(event, days));
             benchmark::DoNotOptimize(EventChips::countdown(event, bundle));
         }
-        benchmark::DoNotOptimize(FaceFrame::pills(bundle));
+        benchmark::DoNotOptimize(FaceFrame::pills(bundle, true));
         benchmark::DoNotOptimize(FaceFrame::creditsLine(bundle));
     }
 }

@@ -38,14 +38,17 @@ QColor Pill::background() const
     return c;
 }
 
-QList<Pill> pills(const ClockBundle &bundle)
+QList<Pill> pills(const ClockBundle &bundle, bool sunAnswered)
 {
+    const auto answered = [&bundle](std::optional<bool> SourceAnswers::*source) {
+        return !bundle.answered || (*bundle.answered).*source != false;
+    };
     return {
         {bundle.label(u"status_prayers"_s), true, 0},
         {bundle.label(u"status_weather"_s), bundle.weather.has_value(), 0},
-        {bundle.label(u"status_alerts"_s), true, bundle.alerts.size()},
-        {bundle.label(u"status_geo"_s), true, 0},
-        {u"NASA"_s, true, 0},
+        {bundle.label(u"status_alerts"_s), answered(&SourceAnswers::alerts), bundle.alerts.size()},
+        {bundle.label(u"status_geo"_s), answered(&SourceAnswers::geo), 0},
+        {u"NASA"_s, sunAnswered, 0},
     };
 }
 

@@ -31,8 +31,11 @@ struct Pill {
     QColor textColour() const;
     QColor background() const;
 };
-// Prayers, weather, alerts, place and the sun picture, left to right.
-QList<Pill> pills(const ClockBundle &bundle);
+// Prayers, weather, alerts, place and the sun picture, left to right. A pill
+// reads OK only for what answered: the weather when the bundle has it, the
+// alerts and the place lookup as the bundle says of them (a bundle that does
+// not say counts as answered), the sun picture as `sunAnswered` says.
+QList<Pill> pills(const ClockBundle &bundle, bool sunAnswered);
 
 // "Data network: On device · Everywhere"; nothing without sources.
 std::optional<QString> networkLine(const ClockBundle &bundle);

@@ -2,8 +2,8 @@
 
 #include "face/FaceFrame.h"
 #include "face/FaceLook.h"
+#include "face/SunPictureStatus.h"
 #include "model/Theme.h"
-#include "tools/DeviceHeading.h"
 #include "ui/TextStyles.h"
 
 using namespace Qt::StringLiterals;
@@ -13,6 +13,8 @@ FaceFrameModel::FaceFrameModel(QObject *parent)
     : BundleView(parent)
     , m_pills({"text", "textColor", "background"})
 {
+    connect(&SunPictureStatus::shared(), &SunPictureStatus::answeredChanged, this,
+            &FaceFrameModel::refresh);
     refresh();
 }
 
@@ -28,11 +30,15 @@ void FaceFrameModel::setCompact(bool compact)
 void FaceFrameModel::refresh()
 {
     QList<QVariantList> rows;
-    for (const FaceFrame::Pill &pill : FaceFrame::pills(shown()))
+    for (const FaceFrame::Pill &pill :
+         FaceFrame::pills(shown(), SunPictureStatus::shared().answered()))
         rows.append({pill.text(), pill.textColour(), pill.background()});
     m_pills.setRows(rows);
-    const QString clockId = settings() ? settings()->ensureLocalClockId() : u"\u2014"_s;
-    m_clockLine = FaceFrame::clockLine(shown(), clockId);
+    // The identifier the settings made sure of when they were built: the
+    // face only shows it, and never writes the keyring.
+    const QString clockId = settings() ? settings()->clockId().trimmed() : QString();
+    m_clockLine = FaceFrame::clockLine(
+        shown(), AppSettings::isValidClockId(clockId) ? clockId : u"\u2014"_s);
     Q_EMIT contentChanged();
 }
 
@@ -79,10 +85,4 @@ QVariantMap FaceFrameModel::look() const
         {u"creditsFont"_s, TextStyles::font(10)},
         {u"clockFont"_s, TextStyles::font(Style::Caption2, QFont::DemiBold)},
     });
-}
-
-void FaceFrameModel::openQibla()
-{
-    FaceFrame::askForCompassPermission(DeviceHeading::shared().manager());
-    Q_EMIT qiblaRequested();
 }

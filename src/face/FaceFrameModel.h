@@ -7,8 +7,8 @@
 
 // What frames the face, for FaceHeader.qml, StatusRow.qml and FaceFooter.qml:
 // the city, the Learn Prayer button's title, the status pills, the data
-// sources and the clock identifier. Building the footer makes sure the clock
-// has an identifier, so the one shown is always valid.
+// sources and the clock identifier (the one the settings made sure of when
+// they were built; a view never writes the keyring).
 class FaceFrameModel : public BundleView
 {
     Q_OBJECT
@@ -49,14 +49,9 @@ public:
     qreal clockTopMargin() const { return showSources() ? 4 : 0; }
     QVariantMap look() const;
 
-    // The Qibla button: asks for the device's place where the user has not
-    // answered yet, then asks the face to open the compass, whatever the answer.
-    Q_INVOKABLE void openQibla();
-
 Q_SIGNALS:
     void compactChanged();
     void contentChanged();
-    void qiblaRequested();
 
 protected:
     void refresh() override;

@@ -1,5 +1,6 @@
 #include "face/NasaSunImageModel.h"
 
+#include "face/SunPictureStatus.h"
 #include "model/Theme.h"
 #include "network/NasaSunImage.h"
 #include "platform/Clock.h"
@@ -98,8 +99,11 @@ QCoro::Task<> NasaSunImageModel::refreshLoop(QPointer<NasaSunImageModel> model, 
         co_await load(model, generation);
         if (!isCurrent(model, generation))
             co_return;
-        const double wait
-            = NasaSunImage::refreshDelaySeconds(NasaSunImage::secondsUntilRefreshNeeded());
+        const double freshFor = NasaSunImage::secondsUntilRefreshNeeded();
+        // Only a picture the service gave within its window counts as an
+        // answer; an older one kept on disk does not.
+        SunPictureStatus::shared().setAnswered(freshFor > 0);
+        const double wait = NasaSunImage::refreshDelaySeconds(freshFor);
         co_await Clock::shared().sleep(std::chrono::milliseconds(qint64(wait * 1000)));
     }
 }

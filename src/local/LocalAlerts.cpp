@@ -524,4 +524,11 @@ QCoro::Task<QList<Alert>> fetch(double lat, double lon, std::optional<QString> c
     co_return alerts;
 }
 
+bool answeredWithin(double lat, double lon, const QString &scope, qint64 maxAgeHours)
+{
+    // Only whole answers are stamped: a fresh entry is one both services gave.
+    return NetworkDiscipline::isFresh(cacheKey(normalizeScope(scope), lat, lon),
+                                      NetworkDiscipline::maxAge(maxAgeHours));
+}
+
 } // namespace LocalAlerts

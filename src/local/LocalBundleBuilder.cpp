@@ -270,6 +270,14 @@ QCoro::Task<ClockBundle> build(double lat, double lon, Settings settings,
     const QList<Alert> alerts = co_await LocalAlerts::fetch(
         lat, lon, country, admin1, settings.alertsScope, settings.alertsRefreshHours, force);
 
+    // What answered: a lookup is kept only when its services answered, so a
+    // fresh entry is an answer within the user's interval.
+    SourceAnswers answered;
+    answered.alerts
+        = LocalAlerts::answeredWithin(lat, lon, settings.alertsScope, settings.alertsRefreshHours);
+    answered.geo = NetworkDiscipline::isFresh(geoKey(lat, lon),
+                                              NetworkDiscipline::maxAge(settings.geoRefreshHours));
+
     WeatherFetcher::Result weather = co_await std::move(weatherChild);
     if (weather.weather) {
         auto localise = [&labels](const QString &condition, std::optional<QString> &localized) {
@@ -336,6 +344,7 @@ QCoro::Task<ClockBundle> build(double lat, double lon, Settings settings,
 
     bundle.theme = ThemeCache::cached().value_or(ThemeConfig::defaults());
     bundle.labels = labels;
+    bundle.answered = answered;
     co_return bundle;
 }
 

@@ -302,6 +302,7 @@ struct ClockBundle {
     std::optional<ThemeConfig> theme;
     std::optional<Monetization> monetization;
     QMap<QString, QString> labels;
+    std::optional<SourceAnswers> answered;
 
     // The display text of a label key: the bundle's own text (even an empty
     // one), else the English table, else the key itself.
@@ -327,7 +328,8 @@ struct ClockBundle {
                           Json::field("sources", &ClockBundle::sources),
                           Json::field("theme", &ClockBundle::theme),
                           Json::field("monetization", &ClockBundle::monetization),
-                          Json::field("labels", &ClockBundle::labels)};
+                          Json::field("labels", &ClockBundle::labels),
+                          Json::field("answered", &ClockBundle::answered)};
     }
     SORVANE_JSON_RECORD(ClockBundle)
 };

@@ -118,6 +118,23 @@ struct Sources {
     SORVANE_JSON_RECORD(Sources)
 };
 
+// Which outside services of a build answered, now or within their refresh
+// interval. Bundles that do not say (built before this record existed, or
+// served) leave it out, and then every service counts as having answered.
+struct SourceAnswers {
+    // The weather alerts and earthquake services.
+    std::optional<bool> alerts;
+    // The place lookup: time zone and reverse geocoding.
+    std::optional<bool> geo;
+
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{Json::field("alerts", &SourceAnswers::alerts),
+                          Json::field("geo", &SourceAnswers::geo)};
+    }
+    SORVANE_JSON_RECORD(SourceAnswers)
+};
+
 struct ThemeConfig {
     std::optional<bool> moonInClock;
     std::optional<bool> sunInClock;

@@ -2,6 +2,7 @@
 #include "PanelTestSupport.h"
 #include "face/FaceFrameModel.h"
 #include "model/Theme.h"
+#include "platform/KeychainStore.h"
 #include "support/FakePositionSource.h"
 
 #include <QAbstractItemModelTester>
@@ -40,15 +41,21 @@ TEST(FaceFrame, TheCityAndTheLearnButtonsTitle)
     EXPECT_EQ(FaceFrame::learnTitle(u" "_s, makkah()), u"تعلّم الصلاة"_s) << "the bundle's label";
 }
 
+namespace {
+
+QStringList pillTexts(const ClockBundle &bundle, bool sunAnswered = true)
+{
+    QStringList list;
+    for (const FaceFrame::Pill &pill : FaceFrame::pills(bundle, sunAnswered))
+        list << pill.text();
+    return list;
+}
+
+} // namespace
+
 TEST(FaceFrame, StatusPills)
 {
     ClockBundle bundle = newYork();
-    auto pillTexts = [](const ClockBundle &b) {
-        QStringList list;
-        for (const FaceFrame::Pill &pill : FaceFrame::pills(b))
-            list << pill.text();
-        return list;
-    };
     EXPECT_EQ(pillTexts(bundle),
               (QStringList{"Prayers: OK", "Weather: OK", "Alerts: 3", "Geo: OK", "NASA: OK"}));
     bundle.alerts.clear();
@@ -56,7 +63,7 @@ TEST(FaceFrame, StatusPills)
     EXPECT_EQ(pillTexts(bundle),
               (QStringList{"Prayers: OK", "Weather: —", "Alerts: OK", "Geo: OK", "NASA: OK"}));
 
-    const QList<FaceFrame::Pill> pills = FaceFrame::pills(bundle);
+    const QList<FaceFrame::Pill> pills = FaceFrame::pills(bundle, true);
     const FaceFrame::Pill &weather = pills[1];
     EXPECT_FALSE(weather.ok);
     EXPECT_EQ(weather.textColour(), Theme::textMuted());
@@ -65,6 +72,35 @@ TEST(FaceFrame, StatusPills)
     EXPECT_EQ(alerts.textColour(), Theme::green());
     EXPECT_NEAR(alerts.background().alphaF(), 0.15, 0.01);
     EXPECT_EQ(alerts.background().rgb(), Theme::green().rgb());
+}
+
+TEST(FaceFrame, APillReadsOKOnlyForWhatAnswered)
+{
+    // Offline at the first start: nothing could be fetched.
+    ClockBundle offline = newYork();
+    offline.weather.reset();
+    offline.alerts.clear();
+    offline.answered = SourceAnswers{.alerts = false, .geo = false};
+    EXPECT_EQ(pillTexts(offline, false),
+              (QStringList{"Prayers: OK", "Weather: —", "Alerts: —", "Geo: —", "NASA: —"}));
+    for (const FaceFrame::Pill &pill : FaceFrame::pills(offline, false).mid(1))
+        EXPECT_EQ(pill.textColour(), Theme::textMuted()) << pill.text().toStdString();
+
+    // Alerts kept from an earlier answer still count, in the muted colour.
+    ClockBundle kept = newYork();
+    kept.answered = SourceAnswers{.alerts = false, .geo = true};
+    const QList<FaceFrame::Pill> pills = FaceFrame::pills(kept, true);
+    EXPECT_EQ(pills[2].text(), u"Alerts: 3"_s);
+    EXPECT_FALSE(pills[2].ok);
+    EXPECT_EQ(pills[3].text(), u"Geo: OK"_s);
+    EXPECT_EQ(pills[4].text(), u"NASA: OK"_s);
+
+    // Each as its own service answered.
+    ClockBundle answered = newYork();
+    answered.alerts.clear();
+    answered.answered = SourceAnswers{.alerts = true, .geo = false};
+    EXPECT_EQ(pillTexts(answered),
+              (QStringList{"Prayers: OK", "Weather: OK", "Alerts: OK", "Geo: —", "NASA: OK"}));
 }
 
 TEST(FaceFrame, SourcesAndTheClockLine)
@@ -142,6 +178,56 @@ TEST(FaceFrameModel, FollowsTheBundleAndTheSettings)
     frame.setCompact(true);
     EXPECT_EQ(frame.look()["pillSpacing"].toReal(), 8);
     EXPECT_EQ(frame.look()["statusSpacing"].toReal(), 4);
+}
+
+namespace {
+
+// The keyring as the face sees it: every write counted, none kept.
+class CountingKeychain final : public KeychainStore
+{
+public:
+    explicit CountingKeychain(int &writes)
+        : m_writes(writes)
+    {}
+    QCoro::Task<std::optional<QByteArray>> data(QString) override { co_return std::nullopt; }
+    QCoro::Task<bool> upsert(QString, QByteArray) override
+    {
+        ++m_writes;
+        co_return true;
+    }
+
+private:
+    int &m_writes;
+};
+
+} // namespace
+
+TEST(FaceFrameModel, ShowingTheClockIdentifierNeverWritesTheKeyring)
+{
+    Rig r;
+    const QString made = r.settings->clockId();
+    ASSERT_TRUE(AppSettings::isValidClockId(made)) << "made once, with the settings";
+    int writes = 0;
+    KeychainStore::setShared(std::make_unique<CountingKeychain>(writes));
+
+    FaceFrameModel frame;
+    frame.setSettings(r.settings.get());
+    for (int second = 0; second < 6; ++second)
+        frame.setBundle(BundleRef(second % 2 ? newYork() : makkah()));
+    r.settings->setUnitsMode(u"imperial"_s);
+    EXPECT_EQ(frame.clockLine(), u"Clock ID: "_s + made);
+    EXPECT_EQ(writes, 0) << "a view only reads the identifier";
+    EXPECT_EQ(r.settings->clockId(), made);
+
+    // A new identifier set elsewhere shows at once.
+    r.settings->setClockId(u"clk-0badcafe"_s);
+    EXPECT_EQ(frame.clockLine(), u"Clock ID: clk-0badcafe"_s);
+    // One the settings never made sure of shows as a dash, not a new one.
+    const int before = writes;
+    r.settings->setClockId(u"not-an-id"_s);
+    EXPECT_EQ(frame.clockLine(), u"Clock ID: —"_s);
+    EXPECT_EQ(r.settings->clockId(), u"not-an-id"_s);
+    EXPECT_EQ(writes, before) << "no identifier is made for the view";
 }
 
 TEST(FaceHeader, TheGearAsksForTheSettingsEveryTime)

@@ -1,6 +1,7 @@
 #include "PanelTestSupport.h"
 #include "face/NasaSunImageModel.h"
 #include "face/NasaSunPicture.h"
+#include "face/SunPictureStatus.h"
 #include "model/Theme.h"
 #include "network/NasaSunImage.h"
 #include "platform/Preferences.h"
@@ -139,9 +140,12 @@ TEST_F(SunViewTest, AFetchedPictureIsShownAndLookedAtAgainWhenItExpires)
 
 TEST_F(SunViewTest, WithNothingToShowTheViewDrawsItsSunAndRetriesEveryMinute)
 {
+    SunPictureStatus::shared().setAnswered(true);
     NasaSunImageModel &sun = showModel();
     ASSERT_TRUE(waitFor([&] { return sun.phase() == Phase::Failed; }));
     EXPECT_EQ(asked(), 1) << "the fake answers 404";
+    EXPECT_TRUE(waitFor([] { return !SunPictureStatus::shared().answered(); }))
+        << "the status pill reads no answer";
     phases.clear();
 
     clock.advance(59s);
@@ -155,6 +159,7 @@ TEST_F(SunViewTest, WithNothingToShowTheViewDrawsItsSunAndRetriesEveryMinute)
     serveSun(sunPicture());
     clock.advance(60s);
     ASSERT_TRUE(waitFor([&] { return sun.phase() == Phase::Ready; }));
+    EXPECT_TRUE(waitFor([] { return SunPictureStatus::shared().answered(); }));
 }
 
 TEST_F(SunViewTest, AStoredPictureOfAnyAgeShowsAtOnceAndStaysWhenTheRefreshFails)
@@ -162,6 +167,7 @@ TEST_F(SunViewTest, AStoredPictureOfAnyAgeShowsAtOnceAndStaysWhenTheRefreshFails
     ASSERT_TRUE(NasaSunImage::storeCache(sunPicture(QColor(250, 80, 30))));
     clock.advance(9 * 24h);
     server.onGet(latestPath, Answer::bytes(sunPicture(), "image/jpeg", 503));
+    SunPictureStatus::shared().setAnswered(true);
 
     NasaSunImageModel &sun = showModel();
     EXPECT_EQ(sun.phase(), Phase::Ready) << "before any answer";
@@ -169,10 +175,14 @@ TEST_F(SunViewTest, AStoredPictureOfAnyAgeShowsAtOnceAndStaysWhenTheRefreshFails
     QCoreApplication::processEvents();
     EXPECT_EQ(sun.phase(), Phase::Ready);
 
+    EXPECT_TRUE(waitFor([] { return !SunPictureStatus::shared().answered(); }))
+        << "a picture nine days old is no answer";
+
     server.stop();
     clock.advance(60s);
     QCoreApplication::processEvents();
     EXPECT_EQ(sun.phase(), Phase::Ready) << "offline it keeps the picture";
+    EXPECT_FALSE(SunPictureStatus::shared().answered());
     EXPECT_FALSE(phases.isEmpty());
     EXPECT_EQ(phases.count(Phase::Ready), phases.size()) << "it never left the picture";
 }

@@ -212,6 +212,29 @@ TEST_F(LocalBundleBuilderTest, EveryServiceDownStillGivesTheDay)
     EXPECT_FALSE(bundle.sources->weather.active);
     EXPECT_FALSE(bundle.location.city);
     EXPECT_TRUE(Json::encode(bundle));
+    EXPECT_EQ(bundle.answered, (SourceAnswers{.alerts = false, .geo = false}))
+        << "nothing answered, and the bundle says so";
+}
+
+TEST_F(LocalBundleBuilderTest, TheBundleSaysWhichServicesAnswered)
+{
+    const ClockBundle bundle = build(nyLat, nyLon, defaults());
+    EXPECT_EQ(bundle.answered, (SourceAnswers{.alerts = true, .geo = true}));
+    const auto encoded = Json::encode(bundle);
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ(Json::decode<ClockBundle>(*encoded)->answered, bundle.answered) << "kept in the cache";
+
+    // Past the alerts' four hours the earthquake service is down: the place
+    // is still fresh from its answer, the alerts are not.
+    clock.advance(std::chrono::hours(5));
+    server.onGet(u"/fdsnws/event/1/query"_s, Answer::html("<html>down</html>", 503));
+    const ClockBundle later = build(nyLat, nyLon, defaults());
+    EXPECT_EQ(later.answered, (SourceAnswers{.alerts = false, .geo = true}));
+
+    // A bundle from before this record counts every service as answered.
+    QJsonObject old = bundle.toJson().value();
+    old.remove(u"answered"_s);
+    EXPECT_FALSE(ClockBundle::fromJson(old)->answered);
 }
 
 TEST_F(LocalBundleBuilderTest, FixedAddressOffsetCountsOnlyWhileInUseAndNoZoneIsKnown)

@@ -7,7 +7,7 @@
 class OnScreen;
 class QQuickItem;
 
-// What Marquee.qml shows: whether its line scrolls and how far it has moved.
+// What the alerts ticker shows: whether its line scrolls and how far it has moved.
 // The line moves at `speed` points a second from the moment this model was
 // made, or its `key` last changed (a ticker whose text is news starts over),
 // a pixel a step on the face's shared beat, and only while the strip is on

@@ -94,6 +94,36 @@ TEST(MarqueeScroll, StepsAPixelAtATime)
 
 namespace {
 
+// The scroll as the alerts ticker drives it, around one line of text: the
+// line and its second copy a gap apart, moved by the model.
+const QByteArray strip = R"(
+Item {
+    id: strip
+    x: 10; y: 10; width: 280; height: 20
+    clip: true
+    property string text
+    property bool forceScroll
+    property real speed
+    property real gap
+    MarqueeModel {
+        id: scroll
+        objectName: "marqueeModel"
+        strip: strip
+        forceScroll: strip.forceScroll
+        speed: strip.speed
+        gap: strip.gap
+        textWidth: first.implicitWidth
+        containerWidth: strip.width
+    }
+    Row {
+        x: -scroll.offset
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: strip.gap
+        Text { id: first; text: strip.text; color: "white"; font: TextStyles.font(TextStyles.Caption) }
+        Text { visible: scroll.scrolls; text: strip.text; color: "white"; font: TextStyles.font(TextStyles.Caption) }
+    }
+)";
+
 struct Ticker {
     OffscreenRender::Stage stage{{300, 40}, Theme::panel(), 2};
     QQuickItem *item = nullptr;
@@ -101,8 +131,7 @@ struct Ticker {
 
     explicit Ticker(const QByteArray &properties)
     {
-        item = stage.load("Marquee { x: 10; y: 10; width: 280; height: 20; color: \"white\"; "
-                          + properties + " }");
+        item = stage.load(strip + properties + "\n}");
         if (item)
             model = item->findChild<MarqueeModel *>(QStringLiteral("marqueeModel"));
     }

@@ -100,7 +100,7 @@ void ClockFaceModel::contentMeasured(qreal height)
     Q_EMIT canvasChanged();
 }
 
-qreal ClockFaceModel::sideColumnScale(qreal natural, qreal available) const
+qreal ClockFaceModel::centreScale(qreal natural, qreal available) const
 {
     return FaceLayout::shrinkToFit(natural, available);
 }

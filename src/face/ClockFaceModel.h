@@ -39,22 +39,18 @@ class ClockFaceModel : public BundleView
     Q_PROPERTY(qreal canvasX READ canvasX NOTIFY canvasChanged)
     Q_PROPERTY(qreal canvasFrameWidth READ canvasFrameWidth NOTIFY canvasChanged)
     Q_PROPERTY(qreal canvasFrameHeight READ canvasFrameHeight NOTIFY canvasChanged)
-    Q_PROPERTY(qreal contentH READ contentH NOTIFY canvasChanged)
     Q_PROPERTY(qreal mainRowH READ mainRowH NOTIFY rowChanged)
 
     // ---- The middle row and its right column -------------------------------
     Q_PROPERTY(qreal columnWidth READ columnWidth CONSTANT)
     Q_PROPERTY(qreal wideClockSize READ wideClockSize CONSTANT)
     Q_PROPERTY(qreal wideFlankWidth READ wideFlankWidth CONSTANT)
-    Q_PROPERTY(qreal weatherPanelHeight READ weatherPanelHeight NOTIFY themeChanged)
     Q_PROPERTY(qreal forecastFitHeight READ forecastFitHeight NOTIFY rowChanged)
 
     // ---- The narrow layout ----------------------------------------------------
     Q_PROPERTY(qreal phoneMargin READ phoneMargin CONSTANT)
-    Q_PROPERTY(qreal phoneAvail READ phoneAvail NOTIFY windowChanged)
     Q_PROPERTY(qreal phoneClockSize READ phoneClockSize NOTIFY windowChanged)
     Q_PROPERTY(qreal phoneFlankWidth READ phoneFlankWidth NOTIFY windowChanged)
-    Q_PROPERTY(bool phoneFooterSideBySide READ phoneFooterSideBySide NOTIFY windowChanged)
 
     // ---- What the bundle decides -----------------------------------------
     Q_PROPERTY(bool sunInClock READ sunInClock NOTIFY themeChanged)
@@ -114,24 +110,22 @@ public:
     qreal canvasX() const { return canvas().x; }
     qreal canvasFrameWidth() const { return canvas().width; }
     qreal canvasFrameHeight() const { return canvas().height; }
-    qreal contentH() const { return m_contentH; }
     qreal mainRowH() const { return m_mainRowH; }
 
     static qreal columnWidth() { return FaceLayout::sideColumnWidth; }
     static qreal wideClockSize() { return FaceLayout::wideClockSize; }
     static qreal wideFlankWidth() { return FaceLayout::wideFlankWidth; }
-    qreal weatherPanelHeight() const { return FaceLayout::weatherPanelHeight(m_theme.moonInClock); }
     qreal forecastFitHeight() const
     {
+        // The designed weather panel until ours has measured itself.
         return FaceLayout::forecastFitHeight(
-            m_mainRowH, m_weatherHeight.value_or(weatherPanelHeight()), m_forecastChrome);
+            m_mainRowH, m_weatherHeight.value_or(FaceLayout::weatherPanelHeight(m_theme.moonInClock)),
+            m_forecastChrome);
     }
 
     static qreal phoneMargin() { return FaceLayout::phoneMargin; }
-    qreal phoneAvail() const { return phoneLayout().avail; }
     qreal phoneClockSize() const { return phoneLayout().clockSize; }
     qreal phoneFlankWidth() const { return phoneLayout().flankWidth; }
-    bool phoneFooterSideBySide() const { return phoneLayout().footerSideBySide; }
 
     bool sunInClock() const { return m_theme.sunInClock; }
     bool moonInClock() const { return m_theme.moonInClock; }
@@ -169,9 +163,9 @@ public:
     // panel its heading and padding around the grid.
     Q_INVOKABLE void weatherPanelMeasured(qreal height);
     Q_INVOKABLE void forecastChromeMeasured(qreal chrome);
-    // The scale of a column's content in the middle row: the Qibla cards
-    // and a centre column that a taller script makes taller than the row.
-    Q_INVOKABLE qreal sideColumnScale(qreal natural, qreal available) const;
+    // The scale of a centre column that a taller script makes taller than
+    // the middle row.
+    Q_INVOKABLE qreal centreScale(qreal natural, qreal available) const;
     // The centre column fills the row, or keeps its own height when that is
     // more (and is then scaled into the row).
     Q_INVOKABLE qreal centreHeight(qreal natural, qreal rowHeight) const;

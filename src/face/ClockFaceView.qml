@@ -93,12 +93,14 @@ Item {
                                 Layout.preferredWidth: face.columnWidth
                                 Layout.preferredHeight: face.mainRowH
 
+                                // Its pictures shrink so the cards end
+                                // with the row; its edges stay with the
+                                // panels above and below.
                                 QiblaPanel {
                                     objectName: "qibla"
                                     width: parent.width
                                     height: implicitHeight
-                                    transformOrigin: Item.Top
-                                    scale: face.sideColumnScale(implicitHeight, parent.height)
+                                    fitHeight: face.mainRowH
                                     bundle: face.bundle
                                     settings: face.settings
                                     compact: false
@@ -117,7 +119,7 @@ Item {
                                     width: parent.width
                                     height: face.centreHeight(implicitHeight, face.mainRowH)
                                     transformOrigin: Item.Top
-                                    scale: face.sideColumnScale(height, parent.height)
+                                    scale: face.centreScale(height, parent.height)
                                     bundle: face.bundle
                                     now: face.engine ? face.engine.now : new Date(NaN)
                                     settings: face.settings

@@ -127,7 +127,6 @@ Phone phone(double width, bool anyInClock)
         p.clockSize = std::min(largestBareClock, std::max(p.avail, smallestBareClock));
         p.flankWidth = 0;
     }
-    p.footerSideBySide = p.avail >= phoneSideBySideWidth;
     return p;
 }
 

@@ -42,16 +42,13 @@ inline constexpr double rowProbeFloor = 200;
 // The narrow layout.
 inline constexpr double phoneMargin = 12;
 inline constexpr double phoneFlankWidth = 58;
-// The footer puts its parts side by side from this width on.
-inline constexpr double phoneSideBySideWidth = 340;
 
 // A window W wide shows the narrow column (760 and less) or the canvas.
 bool isPhone(double width);
 
-// The scale that lets a side column's content of natural height `natural`
-// fit the middle row's `available` height: below 1 only when it would run
-// under the panels beneath the row (the Qibla cards are taller than the
-// row's bound on a wide face).
+// The scale that lets a column's content of natural height `natural` fit
+// the middle row's `available` height: below 1 only when it would run under
+// the panels beneath the row (a centre column in a taller script).
 double shrinkToFit(double natural, double available);
 
 // The canvas's design height for the measured content height.
@@ -96,7 +93,6 @@ struct Phone {
     double avail = 0;
     double clockSize = 0;
     double flankWidth = 0;
-    bool footerSideBySide = false;
 };
 // `anyInClock`: the sun or the moon is drawn beside the dial.
 Phone phone(double width, bool anyInClock);

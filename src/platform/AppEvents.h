@@ -18,6 +18,8 @@ public:
         = QStringLiteral("HalvoroNotificationAuthChanged");
     static inline const QString openNotificationSettings
         = QStringLiteral("HalvoroOpenNotificationSettings");
+    // The maps key was saved or removed.
+    static inline const QString mapsKeyChanged = QStringLiteral("SorvaneMapsKeyChanged");
 
     static AppEvents &shared();
 

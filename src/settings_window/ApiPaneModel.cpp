@@ -2,6 +2,7 @@
 
 #include "model/Theme.h"
 #include "network/GoogleMapsClient.h"
+#include "platform/AppEvents.h"
 #include "platform/Preferences.h"
 #include "settings/Server.h"
 #include "settings_window/SettingsStyle.h"
@@ -352,6 +353,8 @@ bool ApiPaneModel::saveMapsKey(const QString &typed)
         return false;
     }
     Preferences::standard().setString(GoogleMapsClient::apiKeyPreference(), key);
+    // Pictures a wrong key could not fetch are fetched again.
+    AppEvents::shared().post(AppEvents::mapsKeyChanged);
     setMapsKeyMessage(keySavedMessage);
     return true;
 }
@@ -359,6 +362,7 @@ bool ApiPaneModel::saveMapsKey(const QString &typed)
 void ApiPaneModel::removeMapsKey()
 {
     Preferences::standard().remove(GoogleMapsClient::apiKeyPreference());
+    AppEvents::shared().post(AppEvents::mapsKeyChanged);
     setMapsKeyMessage(keyRemovedMessage);
 }
 

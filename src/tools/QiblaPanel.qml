@@ -4,18 +4,19 @@ import Sorvane
 
 // Where the Qibla lies from the user's place: a Street View picture facing
 // it with an upright arrow, and a north-up map with an arrow turned to it.
-// Fills the width it is given and is as tall as its content, top-aligned.
-// QiblaPanelModel decides every text, picture and mark.
+// Fills the width it is given (the face gives it its column) and is as tall
+// as its content, top-aligned; given `fitHeight`, the pictures shrink so the
+// cards end there. QiblaPanelModel decides every text, picture and mark.
 Item {
     id: root
 
     property alias bundle: qibla.bundle
     property alias settings: qibla.settings
     property alias compact: qibla.compact
+    property alias fitHeight: qibla.fitHeight
     readonly property alias model: qibla
     readonly property var look: qibla.look
 
-    implicitWidth: 325.52
     implicitHeight: stack.implicitHeight
     LayoutMirroring.enabled: qibla.rightToLeft
     LayoutMirroring.childrenInherit: true
@@ -23,6 +24,11 @@ Item {
     QiblaPanelModel {
         id: qibla
         active: root.visible
+        pictureWidth: streetBlock.width
+        // Everything around the two pictures, none of it measured from them.
+        chrome: streetPanel.chromeHeight + mapPanel.chromeHeight + root.look.stackSpacing
+                + 2 * root.look.captionSpacing + streetCaption.implicitHeight
+                + compassLabel.implicitHeight
     }
 
     // The empty picture.
@@ -67,7 +73,7 @@ Item {
                     id: streetBlock
                     objectName: "streetBlock"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: parent.width / root.look.streetAspect
+                    Layout.preferredHeight: qibla.streetHeight
                     clip: true
 
                     Placeholder {
@@ -141,8 +147,8 @@ Item {
                     Arrow3D {
                         objectName: "streetArrow"
                         visible: qibla.streetMarksShown
-                        width: root.look.arrowWidth + 2 * inset
-                        height: root.look.arrowHeight + 2 * inset
+                        width: root.look.arrowWidth * qibla.arrowScale + 2 * inset
+                        height: root.look.arrowHeight * qibla.arrowScale + 2 * inset
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: root.look.arrowBottom - inset
@@ -170,6 +176,7 @@ Item {
                 }
 
                 Text {
+                    id: streetCaption
                     objectName: "streetCaption"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -197,7 +204,7 @@ Item {
                     id: mapBlock
                     objectName: "mapBlock"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: parent.width / root.look.mapAspect
+                    Layout.preferredHeight: qibla.mapHeight
                     clip: true
 
                     Placeholder {
@@ -227,6 +234,7 @@ Item {
                 }
 
                 Row {
+                    id: compassLabel
                     objectName: "compassLabel"
                     Layout.alignment: Qt.AlignHCenter
                     spacing: root.look.compassSpacing

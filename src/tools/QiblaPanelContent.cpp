@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,6 +16,16 @@ namespace {
 
 const QString separator = u" \u00B7 "_s;
 const QString degree = u"\u00B0"_s;
+
+constexpr double streetAspect = 4.0 / 3.0;
+constexpr double mapAspect = 1.0;
+constexpr double smallestPictureShare = 0.25;
+
+// The marks over the Street View picture, in points.
+constexpr double arrowHeight = 56;
+constexpr double arrowBottom = 10;
+constexpr double dotSize = 14;
+constexpr double arrowClearance = 4;
 
 // Rounded half away from zero, held within a 64-bit integer.
 qint64 roundedWhole(double value)
@@ -64,14 +75,6 @@ QString bearingNumber(double bearing)
     return QString::number(std::isnan(bearing) ? 0 : roundedWhole(bearing));
 }
 
-QString contentIdentity(const ClockBundle &bundle)
-{
-    const std::optional<QiblaImages> &images = bundle.qibla.images;
-    return locationKey(bundle.location.lat, bundle.location.lon) + u'-'
-           + (images ? images->mapUrl : QString()) + u'-'
-           + (images ? images->streetviewUrl : QString());
-}
-
 bool isWebAddress(const QString &text)
 {
     return Http::isSendable(QUrl(text, QUrl::StrictMode));
@@ -115,6 +118,30 @@ QString compassText(const ClockBundle &bundle)
 QString noStreetViewText()
 {
     return u"Street View not available"_s;
+}
+
+PictureHeights pictureHeights(double width, double fitHeight, double chrome)
+{
+    const double w = std::isfinite(width) ? std::max(width, 0.0) : 0.0;
+    PictureHeights natural{w / streetAspect, w / mapAspect};
+    const double pictures = natural.street + natural.map;
+    if (!(fitHeight > 0) || !std::isfinite(fitHeight) || !(pictures > 0))
+        return natural;
+    const double room = fitHeight - (std::isfinite(chrome) ? std::max(chrome, 0.0) : 0.0);
+    const double share = std::clamp(room / pictures, smallestPictureShare, 1.0);
+    if (share == 1.0)
+        return natural;
+    // Whole points, so the layout's rounding never carries the cards past
+    // the height.
+    return {std::floor(natural.street * share), std::floor(natural.map * share)};
+}
+
+double arrowScale(double boxHeight)
+{
+    if (!std::isfinite(boxHeight))
+        return 1;
+    const double room = boxHeight / 2 - dotSize / 2 - arrowClearance - arrowBottom;
+    return std::clamp(room / arrowHeight, 0.5, 1.0);
 }
 
 } // namespace QiblaPanelContent

@@ -27,10 +27,6 @@ QString locationKey(double lat, double lon);
 // reads "360" and 0.4 reads "0".
 QString bearingNumber(double bearing);
 
-// The place and both picture addresses: when it changes the panel starts
-// over; when it stays, nothing is loaded again.
-QString contentIdentity(const ClockBundle &bundle);
-
 // An absolute http or https address with a host; anything else (empty text
 // included) gives the placeholder.
 bool isWebAddress(const QString &text);
@@ -57,5 +53,23 @@ QString compassText(const ClockBundle &bundle);
 
 // The fixed text where no "no Street View" picture can be had.
 QString noStreetViewText();
+
+// The heights of the two picture boxes, `width` wide.
+struct PictureHeights {
+    double street = 0;
+    double map = 0;
+};
+// The Street View box is 4:3 and the map 1:1 while the panel may be as tall
+// as it needs (`fitHeight` 0 or less). Given a height, both pictures shrink
+// by one factor until the panel, with `chrome` points of titles, captions,
+// padding and spacing around them, is that high: the texts keep their size
+// and the pictures stay as wide as the cards; shrunk, they are whole points
+// high. They never grow beyond their own shape, and never shrink below a
+// quarter of it.
+PictureHeights pictureHeights(double width, double fitHeight, double chrome);
+// The arrow over a Street View box `boxHeight` high: its own size (44 × 56)
+// while it stands clear of the red dot at the centre, smaller in a shrunk
+// box so it still does, but never under half its size.
+double arrowScale(double boxHeight);
 
 } // namespace QiblaPanelContent

@@ -44,6 +44,35 @@ void QiblaPanelModel::setActive(bool active)
     followNoStreetView();
 }
 
+void QiblaPanelModel::setFitHeight(qreal height)
+{
+    if (height == m_fitHeight)
+        return;
+    m_fitHeight = height;
+    Q_EMIT layoutChanged();
+}
+
+void QiblaPanelModel::setPictureWidth(qreal width)
+{
+    if (width == m_pictureWidth)
+        return;
+    m_pictureWidth = width;
+    Q_EMIT layoutChanged();
+}
+
+void QiblaPanelModel::setChrome(qreal chrome)
+{
+    if (chrome == m_chrome)
+        return;
+    m_chrome = chrome;
+    Q_EMIT layoutChanged();
+}
+
+Content::PictureHeights QiblaPanelModel::pictureHeights() const
+{
+    return Content::pictureHeights(m_pictureWidth, m_fitHeight, m_chrome);
+}
+
 void QiblaPanelModel::refresh()
 {
     Q_EMIT contentChanged();
@@ -78,11 +107,6 @@ QString QiblaPanelModel::compassText() const
 QString QiblaPanelModel::locationKey() const
 {
     return Content::locationKey(shown().location.lat, shown().location.lon);
-}
-
-QString QiblaPanelModel::contentIdentity() const
-{
-    return Content::contentIdentity(shown());
 }
 
 QiblaPanelModel::Picture QiblaPanelModel::streetPicture() const
@@ -179,8 +203,6 @@ QVariantMap QiblaPanelModel::look() const
     pill.setAlphaF(0.6f);
     return forScript({
         {u"stackSpacing"_s, 12.0},
-        {u"streetAspect"_s, 4.0 / 3.0},
-        {u"mapAspect"_s, 1.0},
         {u"boxRadius"_s, 10.0},
         {u"captionSpacing"_s, 8.0},
         {u"markInset"_s, 8.0},

@@ -32,17 +32,11 @@ class QiblaPanelModel : public BundleView
     Q_PROPERTY(QString streetCaption READ streetCaption NOTIFY contentChanged)
     Q_PROPERTY(QString pillText READ pillText NOTIFY contentChanged)
     Q_PROPERTY(QString compassText READ compassText NOTIFY contentChanged)
-    Q_PROPERTY(QString locationKey READ locationKey NOTIFY contentChanged)
-    Q_PROPERTY(QString contentIdentity READ contentIdentity NOTIFY contentChanged)
 
-    Q_PROPERTY(Picture streetPicture READ streetPicture NOTIFY contentChanged)
-    Q_PROPERTY(Picture mapPicture READ mapPicture NOTIFY contentChanged)
     // The addresses to load: empty unless that card shows its web picture.
     Q_PROPERTY(QString streetAddress READ streetAddress NOTIFY contentChanged)
     Q_PROPERTY(QString mapAddress READ mapAddress NOTIFY contentChanged)
-    Q_PROPERTY(bool streetShowsPlaceholder READ streetShowsPlaceholder NOTIFY contentChanged)
     Q_PROPERTY(bool streetShowsNoStreetView READ streetShowsNoStreetView NOTIFY contentChanged)
-    Q_PROPERTY(bool mapShowsPlaceholder READ mapShowsPlaceholder NOTIFY contentChanged)
     // The indicator, the red dot and the arrow over the Street View picture.
     Q_PROPERTY(bool streetMarksShown READ streetMarksShown NOTIFY contentChanged)
     // Degrees clockwise: the indicator over the Street View (minus the
@@ -56,6 +50,20 @@ class QiblaPanelModel : public BundleView
     Q_PROPERTY(
         bool noStreetViewShowsPicture READ noStreetViewShowsPicture NOTIFY noStreetViewChanged)
     Q_PROPERTY(QString noStreetViewText READ noStreetViewText CONSTANT)
+
+    // The height the panel must keep to (the wide face's middle row); 0 or
+    // less: as tall as its content.
+    Q_PROPERTY(qreal fitHeight READ fitHeight WRITE setFitHeight NOTIFY layoutChanged)
+    // What the view measures: the width of the picture boxes, and the
+    // height of everything around them (the cards' titles, padding and
+    // captions, and the space between).
+    Q_PROPERTY(qreal pictureWidth READ pictureWidth WRITE setPictureWidth NOTIFY layoutChanged)
+    Q_PROPERTY(qreal chrome READ chrome WRITE setChrome NOTIFY layoutChanged)
+    // The two picture boxes' heights.
+    Q_PROPERTY(qreal streetHeight READ streetHeight NOTIFY layoutChanged)
+    Q_PROPERTY(qreal mapHeight READ mapHeight NOTIFY layoutChanged)
+    // The Street View arrow's size, of its own 44 × 56.
+    Q_PROPERTY(qreal arrowScale READ arrowScale NOTIFY layoutChanged)
 
     // Fonts, sizes, colours and symbols; see look().
     Q_PROPERTY(QVariantMap look READ look NOTIFY lookChanged)
@@ -81,16 +89,14 @@ public:
     QString streetCaption() const;
     QString pillText() const;
     QString compassText() const;
+    // The place the no-Street-View picture is read for.
     QString locationKey() const;
-    QString contentIdentity() const;
 
     Picture streetPicture() const;
     Picture mapPicture() const;
     QString streetAddress() const;
     QString mapAddress() const;
-    bool streetShowsPlaceholder() const { return streetPicture() == Picture::Placeholder; }
     bool streetShowsNoStreetView() const { return streetPicture() == Picture::NoStreetView; }
-    bool mapShowsPlaceholder() const { return mapPicture() == Picture::Placeholder; }
     bool streetMarksShown() const;
     qreal streetNorthTurn() const;
     qreal mapNorthTurn() const { return 0; }
@@ -99,13 +105,22 @@ public:
     QImage noStreetViewImage() const { return m_noStreetView; }
     bool noStreetViewShowsPicture() const { return !m_noStreetView.isNull(); }
     QString noStreetViewText() const;
+
+    qreal fitHeight() const { return m_fitHeight; }
+    void setFitHeight(qreal height);
+    qreal pictureWidth() const { return m_pictureWidth; }
+    void setPictureWidth(qreal width);
+    qreal chrome() const { return m_chrome; }
+    void setChrome(qreal chrome);
+    qreal streetHeight() const { return pictureHeights().street; }
+    qreal mapHeight() const { return pictureHeights().map; }
+    qreal arrowScale() const { return QiblaPanelContent::arrowScale(streetHeight()); }
     // Readings of the no-Street-View picture started so far (two per run).
     int noStreetViewReads() const { return m_reads; }
     // A run is under way.
     bool noStreetViewLoading() const { return m_loading; }
 
-    // The stack: stackSpacing, streetAspect, mapAspect, boxRadius,
-    // captionSpacing; the marks: markInset, dotSize, dotStroke, dotColor,
+    // The stack: stackSpacing, boxRadius, captionSpacing; the marks: markInset, dotSize, dotStroke, dotColor,
     // dotStrokeColor, arrowWidth, arrowHeight, arrowBottom; the pill:
     // pillFont, pillTextColor, pillColor, pillHPadding, pillVPadding; the
     // lines: captionFont, captionColor, compassFont, compassColor,
@@ -121,6 +136,7 @@ Q_SIGNALS:
     void activeChanged();
     void contentChanged();
     void noStreetViewChanged();
+    void layoutChanged();
 
 protected:
     void refresh() override;
@@ -130,9 +146,13 @@ private:
     static bool isCurrent(const QPointer<QiblaPanelModel> &model, quint64 generation);
     void followNoStreetView();
     void setNoStreetView(const QImage &image);
+    QiblaPanelContent::PictureHeights pictureHeights() const;
 
     bool m_compact = false;
     bool m_active = true;
+    qreal m_fitHeight = 0;
+    qreal m_pictureWidth = 0;
+    qreal m_chrome = 0;
     QImage m_noStreetView;
     // The place the last run was for; empty while none should run.
     QString m_loadedKey;

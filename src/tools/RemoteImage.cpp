@@ -1,12 +1,9 @@
 #include "tools/RemoteImage.h"
 
-#include "tools/RemotePicture.h"
+#include "tools/MapsPictureStore.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-
-#include <QCoro/QCoroTask>
 
 PictureFill::PictureFill(QQuickItem *parent)
     : SharpPaintedItem(parent)
@@ -56,7 +53,15 @@ void PictureFill::paint(QPainter *painter)
 
 RemoteImage::RemoteImage(QQuickItem *parent)
     : PictureFill(parent)
-{}
+{
+    MapsPictureStore &store = MapsPictureStore::shared();
+    connect(&store, &MapsPictureStore::finished, this, &RemoteImage::arrived);
+    // A corrected key: what failed may load now.
+    connect(&store, &MapsPictureStore::keyChanged, this, [this] {
+        if (m_phase == Failed && !m_address.isEmpty())
+            load();
+    });
+}
 
 void RemoteImage::setPhase(Phase phase)
 {
@@ -71,27 +76,39 @@ void RemoteImage::setAddress(const QString &address)
     if (address == m_address)
         return;
     m_address = address;
-    const quint64 generation = ++m_generation;
+    m_key = address.isEmpty() ? QString() : MapsPictureStore::storeKey(address);
     Q_EMIT addressChanged();
     setImage(QImage());
     if (address.isEmpty()) {
         setPhase(Failed);
         return;
     }
-    setPhase(Loading);
-    ++m_loads;
-    load(QPointer(this), generation, address);
+    load();
 }
 
-QCoro::Task<> RemoteImage::load(QPointer<RemoteImage> item, quint64 generation, QString address)
+void RemoteImage::load()
 {
-    const QImage picture = co_await RemotePicture::fetch(address);
-    if (!item || item->m_generation != generation)
-        co_return;
-    if (picture.isNull()) {
-        item->setPhase(Failed);
-        co_return;
+    MapsPictureStore &store = MapsPictureStore::shared();
+    const QImage kept = store.kept(m_address);
+    if (!kept.isNull()) {
+        setImage(kept);
+        setPhase(Ready);
+        return;
     }
-    item->setImage(picture);
-    item->setPhase(Ready);
+    setPhase(Loading);
+    ++m_loads;
+    store.request(m_address);
+}
+
+void RemoteImage::arrived(const QString &key, const QImage &picture)
+{
+    // Another item's picture, or one for an address this one has left.
+    if (key != m_key || m_phase != Loading)
+        return;
+    if (picture.isNull()) {
+        setPhase(Failed);
+        return;
+    }
+    setImage(picture);
+    setPhase(Ready);
 }

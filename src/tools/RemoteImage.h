@@ -3,11 +3,8 @@
 #include "ui/SharpPaintedItem.h"
 
 #include <QImage>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-#include <QCoro/QCoroTask>
 
 // A picture that fills its item: scaled to cover it and the overflow cut,
 // never stretched, inside a rounded corner of `radius`.
@@ -40,11 +37,13 @@ private:
     qreal m_radius = 0;
 };
 
-// A web picture, loaded by its address. A new address starts a new load (an
-// answer for an older one is dropped); the same address never loads again,
-// and a failed load stays failed until the address changes. An empty address
-// loads nothing and counts as failed. The address is never logged: a maps
-// picture's carries the key when it leaves.
+// A maps picture, loaded by its address through the shared MapsPictureStore,
+// which keeps it while the clock runs: a new item for an address already
+// fetched shows it at once. A new address starts a new load (an answer for
+// an older one is dropped); the same address never loads again, and a failed
+// load stays failed until the address changes or the maps key does. An empty
+// address loads nothing and counts as failed. The address is never logged: a
+// maps picture's carries the key when it leaves.
 class RemoteImage : public PictureFill
 {
     Q_OBJECT
@@ -71,13 +70,13 @@ Q_SIGNALS:
     void phaseChanged();
 
 private:
-    // The item may go before the answer comes: it is held weakly, and an
-    // answer for an older address is dropped.
-    static QCoro::Task<> load(QPointer<RemoteImage> item, quint64 generation, QString address);
+    void load();
+    void arrived(const QString &key, const QImage &picture);
     void setPhase(Phase phase);
 
     QString m_address;
+    // The store's name for the address.
+    QString m_key;
     Phase m_phase = Failed;
-    quint64 m_generation = 0;
     int m_loads = 0;
 };

@@ -49,13 +49,10 @@ TEST(ClockFaceModel, TheWindowChoosesTheLayoutAndTheCanvasScale)
     EXPECT_GE(canvas.count(), int(std::size(cases)));
 
     face.setWindowWidth(300);
-    EXPECT_EQ(face.phoneAvail(), 276);
     EXPECT_EQ(face.phoneClockSize(), 168);
     EXPECT_EQ(face.phoneFlankWidth(), 58);
-    EXPECT_FALSE(face.phoneFooterSideBySide());
     face.setWindowWidth(400);
     EXPECT_EQ(face.phoneClockSize(), 240);
-    EXPECT_TRUE(face.phoneFooterSideBySide());
 }
 
 TEST(ClockFaceModel, TheProbesMoveTheCanvasAndTheEnginesAspectTogether)
@@ -70,15 +67,14 @@ TEST(ClockFaceModel, TheProbesMoveTheCanvasAndTheEnginesAspectTogether)
     QSignalSpy aspect(&engine, &ClockViewModel::faceAspectChanged);
     QSignalSpy row(&face, &ClockFaceModel::rowChanged);
 
-    EXPECT_EQ(face.contentH(), 860);
+    EXPECT_DOUBLE_EQ(face.canvasFrameHeight(), 880) << "designed for 860 points of content";
     EXPECT_EQ(face.mainRowH(), 520);
     face.contentMeasured(900);
-    EXPECT_EQ(face.contentH(), 900);
     EXPECT_NEAR(engine.faceAspect(), 1.4222, 0.0001);
     EXPECT_DOUBLE_EQ(face.scale(), 880.0 / 920) << "the taller design fits the window's height";
     for (const qreal ignored : {900.4, 2000.0, 1.0}) {
         face.contentMeasured(ignored);
-        EXPECT_EQ(face.contentH(), 900) << ignored;
+        EXPECT_DOUBLE_EQ(face.scale(), 880.0 / 920) << ignored;
     }
     EXPECT_EQ(aspect.count(), 1);
     EXPECT_NE(engine.faceAspect(), startAspect);
@@ -200,7 +196,7 @@ TEST(ClockFaceModel, WhatTheBundleDecides)
     EXPECT_TRUE(face.sunInClock());
     EXPECT_TRUE(face.moonInClock());
     EXPECT_FALSE(face.showMoonPanel());
-    EXPECT_EQ(face.weatherPanelHeight(), 124);
+    const qreal fitWithoutMoon = face.forecastFitHeight();
     EXPECT_EQ(face.learnButtonTitle(), u"Learn Prayer"_s);
     EXPECT_EQ(face.lang(), u"en"_s);
 
@@ -210,7 +206,8 @@ TEST(ClockFaceModel, WhatTheBundleDecides)
     face.setBundle(BundleRef(bundle));
     EXPECT_FALSE(face.hasEvents());
     EXPECT_TRUE(face.showMoonPanel());
-    EXPECT_EQ(face.weatherPanelHeight(), 284);
+    EXPECT_EQ(face.forecastFitHeight(), fitWithoutMoon - 160)
+        << "the weather panel's moon section takes 160 points from the forecast";
     r.settings->setLearnAdhanButtonTitle(u"  Watch and learn "_s);
     EXPECT_EQ(face.learnButtonTitle(), u"Watch and learn"_s);
 

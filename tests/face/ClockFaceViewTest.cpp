@@ -1,10 +1,15 @@
 #include "PanelTestSupport.h"
 #include "app/ClockViewModel.h"
 #include "face/ClockFaceModel.h"
+#include "face/FaceLayout.h"
 #include "model/Theme.h"
+#include "network/GoogleMapsClient.h"
 #include "support/Eventually.h"
 #include "support/FakeHttpServer.h"
+#include "support/ScopedEnvironment.h"
+#include "tools/MapsPictureStore.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,6 +17,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace PanelTest;
@@ -85,6 +92,44 @@ QRectF sceneRect(const QQuickItem *item)
     return item->mapRectToItem(face, QRectF(0, 0, item->width(), item->height()));
 }
 
+// The middle row's three columns end inside it; the Qibla cards end with it
+// and stand flush with the panels above and below, at their own size, their
+// captions as large as the texts beside them.
+void expectTheMiddleRowHoldsItsColumns(const FaceStage &face, bool rightToLeft)
+{
+    const QRectF row = sceneRect(face.find("middleRow"));
+    const QQuickItem *qibla = face.find("qibla");
+    ASSERT_NE(qibla, nullptr);
+    const QRectF cards = sceneRect(qibla);
+    const QRectF centre = sceneRect(face.find("centre"));
+    const QRectF weather = sceneRect(face.find("weatherColumn"));
+    for (const auto &[name, column] :
+         {std::pair{"the Qibla cards", cards}, std::pair{"the centre column", centre},
+          std::pair{"the weather column", weather}}) {
+        // Within the point the layouts round to.
+        EXPECT_GE(column.top(), row.top() - 1) << name;
+        EXPECT_LE(column.bottom(), row.bottom() + 1) << name;
+    }
+    EXPECT_NEAR(cards.bottom(), row.bottom(), 1) << "the cards end with the row";
+    EXPECT_EQ(qibla->scale(), 1) << "laid out to fit, not shrunk";
+    const QRectF alerts = sceneRect(face.find("alerts"));
+    const QRectF footer = sceneRect(face.find("footer"));
+    if (rightToLeft) {
+        EXPECT_NEAR(cards.right(), alerts.right(), 0.5) << "flush with the alerts";
+        EXPECT_NEAR(cards.right(), footer.right(), 0.5);
+    } else {
+        EXPECT_NEAR(cards.left(), alerts.left(), 0.5) << "flush with the alerts";
+        EXPECT_NEAR(cards.left(), footer.left(), 0.5);
+    }
+    EXPECT_NEAR(cards.width(), FaceLayout::sideColumnWidth * face.model()->scale(), 0.5);
+    const QQuickItem *caption = face.find("streetCaption");
+    ASSERT_NE(caption, nullptr);
+    const QRectF drawn = sceneRect(caption);
+    const qreal pixels = caption->property("font").value<QFont>().pixelSize() * drawn.height()
+                         / caption->height();
+    EXPECT_GE(pixels, 10 * face.model()->scale()) << "the caption keeps its size";
+}
+
 QList<QWindow *> windowsNamed(const QString &name)
 {
     QList<QWindow *> found;
@@ -110,9 +155,9 @@ TEST(ClockFaceView, TheWideCanvasForNewYork)
     EXPECT_EQ(face.find("phoneScroll"), nullptr) << "only one layout exists";
 
     // The canvas measured itself; it fits the window's height, from the top.
-    EXPECT_GT(model->contentH(), 600);
-    EXPECT_NEAR(model->contentH(), face.find("canvas")->height(), 0.5);
-    EXPECT_NEAR(face.engine().faceAspect(), 1280 / model->contentH(), 1e-9);
+    const double contentH = 1280 / face.engine().faceAspect();
+    EXPECT_GT(contentH, 600);
+    EXPECT_NEAR(contentH, face.find("canvas")->height(), 0.5);
     const QRectF canvas = sceneRect(face.find("canvas"));
     EXPECT_NEAR(canvas.top(), 0, 0.5);
     EXPECT_LE(canvas.bottom(), 860.5);
@@ -138,6 +183,12 @@ TEST(ClockFaceView, TheWideCanvasForNewYork)
     EXPECT_NEAR(weather.width(), 325.52 * model->scale(), 0.5);
     const QRectF forecast = sceneRect(face.find("forecast"));
     EXPECT_LE(forecast.bottom(), weather.bottom() + 0.5) << "the forecast fits its column";
+    expectTheMiddleRowHoldsItsColumns(face, false);
+
+    // The README's window, a little smaller than the canvas.
+    FaceStage smaller(QSizeF(1100, 740), newYork(), r.settings.get());
+    ASSERT_TRUE(smaller.ok());
+    expectTheMiddleRowHoldsItsColumns(smaller, false);
 }
 
 TEST(ClockFaceView, TheArabicFaceMirrors)
@@ -149,6 +200,7 @@ TEST(ClockFaceView, TheArabicFaceMirrors)
     EXPECT_GT(sceneRect(wide.find("qiblaSlot")).left(), sceneRect(wide.find("centre")).right())
         << "the Qibla column stands at the right";
     EXPECT_LT(sceneRect(wide.find("weatherColumn")).right(), sceneRect(wide.find("centre")).left());
+    expectTheMiddleRowHoldsItsColumns(wide, true);
 
     FaceStage narrow(QSizeF(402, 850), makkah(), r.settings.get(), 2);
     ASSERT_TRUE(narrow.ok());
@@ -218,7 +270,6 @@ TEST(ClockFaceView, AThemeWithTheMoonOutOfTheClockShowsItInTheWeatherPanel)
     ASSERT_NE(moon, nullptr);
     EXPECT_TRUE(moon->isVisible());
     EXPECT_FALSE(face.find("moonPanel")->isVisible()) << "no moon beside the dial";
-    EXPECT_EQ(face.model()->weatherPanelHeight(), 284);
 
     FaceStage plain(QSizeF(1280, 860), newYork(), r.settings.get());
     EXPECT_FALSE(plain.find("moonPart")->isVisible());
@@ -279,6 +330,52 @@ TEST(ClockFaceView, TheReaderCoversTheFaceUntilItCloses)
     EXPECT_FALSE(face.model()->showQuran());
     EXPECT_TRUE(eventually([&] { return !overlay->isVisible(); }));
     EXPECT_EQ(face.find("quranReader"), nullptr) << "gone once it has faded";
+}
+
+TEST(ClockFaceView, SwitchingBetweenTheLayoutsFetchesNoPictureAgain)
+{
+    Rig r;
+    const ScopedEnv key(GoogleMapsClient::apiKeyVariable, QByteArray("AIza-face-test"));
+    FakeHttpServer maps;
+    maps.serveAs("GOOGLEMAPS");
+    QImage street(640, 480, QImage::Format_RGB32);
+    street.fill(QColor(96, 150, 214));
+    QImage map(640, 640, QImage::Format_RGB32);
+    map.fill(QColor(236, 232, 224));
+    const auto png = [](const QImage &image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    };
+    maps.onGet(u"/maps/api/streetview"_s, FakeHttpServer::Answer::bytes(png(street), "image/png"));
+    maps.onGet(u"/maps/api/staticmap"_s, FakeHttpServer::Answer::bytes(png(map), "image/png"));
+    MapsPictureStore::shared().clear();
+
+    ClockBundle bundle = newYork();
+    const QString base = maps.baseUrl().toString();
+    bundle.qibla.images->streetviewUrl = base + u"/maps/api/streetview?location=40.71,-74.01"_s;
+    bundle.qibla.images->mapUrl = base + u"/maps/api/staticmap?center=40.71,-74.01"_s;
+    FaceStage face(QSizeF(1280, 860), bundle, r.settings.get());
+    ASSERT_TRUE(face.ok());
+    const auto picturesShown = [&face] {
+        const QList<QQuickItem *> images
+            = face.findAll("streetImage") + face.findAll("mapImage");
+        return images.size() == 2
+               && std::all_of(images.begin(), images.end(),
+                              [](QQuickItem *image) { return image->property("ready").toBool(); });
+    };
+    ASSERT_TRUE(eventually(picturesShown));
+    EXPECT_EQ(maps.received().size(), 2);
+
+    for (const qreal width : {700.0, 1280.0, 500.0, 1280.0}) {
+        face.item()->setWidth(width);
+        face.settle();
+        EXPECT_EQ(face.model()->phone(), width <= 760) << width;
+        ASSERT_TRUE(eventually(picturesShown)) << width;
+    }
+    EXPECT_EQ(maps.received().size(), 2) << "each billed picture was fetched once";
 }
 
 TEST(ClockFaceView, TheGearAsksTheRootViewForTheSettings)

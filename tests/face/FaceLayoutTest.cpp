@@ -121,24 +121,16 @@ TEST(FaceLayout, TheNarrowColumnsClockFlanksAndFooter)
         double width;
         bool anyInClock;
         double avail, clock, flanks;
-        bool sideBySide;
     } cases[] = {
-        {300, true, 276, 168, 58, false},
-        {300, false, 276, 276, 0, false},
-        {400, true, 376, 240, 58, true},
-        {400, false, 376, 280, 0, true},
-        {364, true, 340, 208, 58, true},
-        {363, true, 339, 207, 58, false},
-        {10, true, 0, 168, 58, false},
-        {10, false, 0, 200, 0, false},
-        {760, false, 736, 280, 0, true},
+        {300, true, 276, 168, 58},  {300, false, 276, 276, 0}, {400, true, 376, 240, 58},
+        {400, false, 376, 280, 0},  {364, true, 340, 208, 58}, {363, true, 339, 207, 58},
+        {10, true, 0, 168, 58},     {10, false, 0, 200, 0},    {760, false, 736, 280, 0},
     };
     for (const auto &c : cases) {
         const FaceLayout::Phone phone = FaceLayout::phone(c.width, c.anyInClock);
         EXPECT_EQ(phone.avail, c.avail) << c.width;
         EXPECT_EQ(phone.clockSize, c.clock) << c.width << " " << c.anyInClock;
         EXPECT_EQ(phone.flankWidth, c.flanks) << c.width << " " << c.anyInClock;
-        EXPECT_EQ(phone.footerSideBySide, c.sideBySide) << c.width;
     }
 }
 

@@ -12,7 +12,9 @@
 #include "support/TempHome.h"
 #include "support/UnansweredTimeOut.h"
 #include "support/VirtualClock.h"
+#include "platform/AppEvents.h"
 #include "tools/Arrow3D.h"
+#include "tools/MapsPictureStore.h"
 #include "tools/NoStreetViewPicture.h"
 #include "tools/QiblaMarks.h"
 #include "tools/QiblaPanelContent.h"
@@ -177,6 +179,8 @@ protected:
         maps.serveAs("GOOGLEMAPS");
         server.serveAs("SERVER");
         APIClient::setTermsAccepted(true);
+        // Pictures an earlier test kept stay out of this one.
+        MapsPictureStore::shared().clear();
     }
 
     QString mapsAddress(const QString &path, const QString &query) const
@@ -309,14 +313,38 @@ TEST(QiblaPanelContent, TheThreeBearingLinesPutLabelCompassAndDegreesInTheirOrde
               u"\u200F\u2068القبلة\u2069 · \u2068NE\u2069 · \u206859°\u2069"_s);
 }
 
-TEST(QiblaPanelContent, TheContentIdentityIsThePlaceAndBothAddresses)
+TEST(QiblaPanelContent, ThePicturesShrinkTogetherToFitTheHeightTheTextsKeepTheirs)
 {
-    ClockBundle bundle = newYork();
-    EXPECT_EQ(Content::contentIdentity(bundle),
-              u"407128--740060-https://maps.example/staticmap?zoom=18-"
-              "https://maps.example/streetview?heading=58.5"_s);
-    bundle.qibla.images.reset();
-    EXPECT_EQ(Content::contentIdentity(bundle), u"407128--740060--"_s);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char *name;
+        double width, fitHeight, chrome;
+        double street, map;
+    } cases[] = {
+        {"as tall as it needs", 300, 0, 160, 225, 300},
+        {"no height given", 300, -5, 160, 225, 300},
+        {"room to spare: never larger than their shape", 300, 900, 160, 225, 300},
+        {"exactly enough", 300, 685, 160, 225, 300},
+        // 480 - 160 = 320 points for 525 points of pictures, in whole points.
+        {"the shortest middle row", 300, 480, 160, 137, 182},
+        {"the tallest", 300, 640, 160, 205, 274},
+        {"never below a quarter", 300, 200, 160, 56, 75},
+        {"no width yet", 0, 480, 160, 0, 0},
+        {"a broken width", nan, 480, 160, 0, 0},
+        {"a broken height", 300, nan, 160, 225, 300},
+    };
+    for (const auto &c : cases) {
+        const Content::PictureHeights heights = Content::pictureHeights(c.width, c.fitHeight, c.chrome);
+        EXPECT_NEAR(heights.street, c.street, 1e-9) << c.name;
+        EXPECT_NEAR(heights.map, c.map, 1e-9) << c.name;
+    }
+
+    // The arrow: whole while it clears the dot (box / 2 - 7 - 4 - 10 ≥ 56).
+    const struct {
+        double box, scale;
+    } arrows[] = {{225, 1}, {154, 1}, {137, 47.5 / 56}, {80, 0.5}, {0, 0.5}, {nan, 1}};
+    for (const auto &a : arrows)
+        EXPECT_NEAR(Content::arrowScale(a.box), a.scale, 1e-9) << a.box;
 }
 
 // ---- Picture choices -------------------------------------------------------------------
@@ -546,6 +574,98 @@ TEST_F(QiblaPanelRig, TheKeyReachesTheServiceButNeverThePrintedOutput)
         EXPECT_EQ(request.query.queryItemValue(u"key"_s), QString::fromLatin1(testKey));
     EXPECT_FALSE(text.contains(QString::fromLatin1(testKey))) << text.toStdString();
     EXPECT_FALSE(text.contains(u"/maps/api/"_s)) << text.toStdString();
+}
+
+TEST_F(QiblaPanelRig, APictureAWrongKeyCouldNotFetchLoadsOnceTheKeyIsCorrected)
+{
+    // The service refuses the wrong key with an error page.
+    maps.onGet(streetPath, Answer::html("<html>The provided API key is invalid.</html>", 403));
+    maps.onGet(mapPath, Answer::html("<html>The provided API key is invalid.</html>", 403));
+    RemoteImage street;
+    RemoteImage map;
+    street.setAddress(streetAddress());
+    map.setAddress(mapAddress());
+    ASSERT_TRUE(eventually([&] {
+        return street.phase() == RemoteImage::Failed && map.phase() == RemoteImage::Failed;
+    }));
+    EXPECT_EQ(maps.received().size(), 2);
+
+    // The user saves the right one; the stored addresses have not changed.
+    servePictures();
+    const ScopedEnv corrected(GoogleMapsClient::apiKeyVariable, QByteArray("AIza-corrected"));
+    AppEvents::shared().post(AppEvents::mapsKeyChanged);
+    ASSERT_TRUE(eventually([&] {
+        return street.phase() == RemoteImage::Ready && map.phase() == RemoteImage::Ready;
+    }));
+    ASSERT_EQ(maps.received().size(), 4);
+    EXPECT_EQ(maps.received().constLast().query.queryItemValue(u"key"_s), u"AIza-corrected"_s);
+
+    // A picture once had stays; another key change asks for nothing.
+    AppEvents::shared().post(AppEvents::mapsKeyChanged);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(maps.received().size(), 4);
+    EXPECT_TRUE(street.ready());
+}
+
+TEST_F(QiblaPanelRig, AKeyChangedWhileAPictureLoadsAsksAgainWithTheNewKey)
+{
+    maps.onGet(streetPath, Answer::html("<html>denied</html>", 403).whenReleased());
+    RemoteImage street;
+    street.setAddress(streetAddress());
+    ASSERT_TRUE(eventually([&] { return maps.waitingForRelease() == 1; }));
+    const ScopedEnv corrected(GoogleMapsClient::apiKeyVariable, QByteArray("AIza-corrected"));
+    AppEvents::shared().post(AppEvents::mapsKeyChanged);
+    maps.onGet(streetPath, Answer::bytes(png(streetScene()), "image/png"));
+    maps.release();
+    ASSERT_TRUE(eventually([&] { return street.phase() != RemoteImage::Loading; }));
+    EXPECT_EQ(street.phase(), RemoteImage::Ready) << "the old key's refusal is not the answer";
+    ASSERT_EQ(maps.count(streetPath), 2);
+    EXPECT_EQ(maps.received().constLast().query.queryItemValue(u"key"_s), u"AIza-corrected"_s);
+}
+
+TEST_F(QiblaPanelRig, APictureIsFetchedOnceHoweverManyPanelsShowIt)
+{
+    maps.onGet(streetPath, Answer::bytes(png(streetScene()), "image/png").whenReleased());
+    {
+        // Two panels at once, as while one layout gives way to the other.
+        RemoteImage first;
+        RemoteImage second;
+        first.setAddress(streetAddress());
+        second.setAddress(streetAddress());
+        ASSERT_TRUE(eventually([&] { return maps.waitingForRelease() == 1; }));
+        maps.release();
+        ASSERT_TRUE(eventually([&] { return first.ready() && second.ready(); }));
+    }
+    // A panel built later shows the kept picture at once.
+    RemoteImage later;
+    later.setAddress(streetAddress());
+    EXPECT_TRUE(later.ready());
+    EXPECT_EQ(later.image().size(), QSize(640, 480));
+    EXPECT_EQ(later.loadsStarted(), 0);
+    // The key is no part of what the store knows a picture by.
+    RemoteImage withKey;
+    withKey.setAddress(streetAddress() + u"&key=AIza-old"_s);
+    EXPECT_TRUE(withKey.ready());
+    EXPECT_EQ(maps.count(streetPath), 1);
+    EXPECT_EQ(MapsPictureStore::shared().fetchesStarted(), 1);
+}
+
+TEST_F(QiblaPanelRig, TheStoreKeepsOnlyTheMostRecentPictures)
+{
+    servePictures();
+    MapsPictureStore &store = MapsPictureStore::shared();
+    const auto address = [this](int n) {
+        return streetAddress(u"location=40.7,-74.0&heading="_s + QString::number(n));
+    };
+    for (int n = 0; n <= MapsPictureStore::capacity; ++n) {
+        RemoteImage picture;
+        picture.setAddress(address(n));
+        ASSERT_TRUE(eventually([&] { return picture.phase() != RemoteImage::Loading; })) << n;
+        ASSERT_TRUE(picture.ready()) << n;
+    }
+    EXPECT_TRUE(store.kept(address(0)).isNull()) << "the oldest went";
+    for (int n = 1; n <= MapsPictureStore::capacity; ++n)
+        EXPECT_FALSE(store.kept(address(n)).isNull()) << n;
 }
 
 // ---- The no-Street-View picture ---------------------------------------------------------
@@ -933,6 +1053,41 @@ TEST_F(QiblaPanelRig, TheTwoCardsStackTwelveApartWithA4By3AndASquarePicture)
         layouts.append({streetPanel, mapPanel, streetBlock, mapBlock, pill, arrow});
     }
     EXPECT_EQ(layouts[0], layouts[1]) << "compact changes nothing";
+}
+
+TEST_F(QiblaPanelRig, GivenAHeightThePicturesShrinkAndTheCardsEndThere)
+{
+    servePictures();
+    const ClockBundle bundle = withImages(newYork(), images(true, streetAddress(), mapAddress()));
+    for (const qreal fit : {480.0, 560.0, 640.0}) {
+        PanelShot panel(325.52);
+        ASSERT_TRUE(panel.ok());
+        panel.item()->setProperty("fitHeight", fit);
+        panel.show(bundle);
+        panel.shoot(u"qibla-panel-fit-%1@2x.png"_s.arg(fit));
+        const QRectF mapPanel = panel.inPanel(u"mapPanel"_s);
+        EXPECT_LE(panel.item()->implicitHeight(), fit + 0.5) << fit;
+        EXPECT_GE(panel.item()->implicitHeight(), fit - 2) << "the cards end with the height";
+        EXPECT_NEAR(mapPanel.bottom(), panel.item()->implicitHeight(), 0.01);
+
+        // The texts keep their size; the pictures are as wide as the cards,
+        // shrunk together.
+        const QRectF streetBlock = panel.inPanel(u"streetBlock"_s);
+        const QRectF mapBlock = panel.inPanel(u"mapBlock"_s);
+        EXPECT_NEAR(streetBlock.width(), mapBlock.width(), 0.01);
+        EXPECT_LT(streetBlock.height(), streetBlock.width() * 3 / 4) << fit;
+        EXPECT_NEAR(streetBlock.height() / mapBlock.height(), 0.75, 0.02) << fit;
+        const QQuickItem *caption = panel.find(u"streetCaption"_s);
+        EXPECT_EQ(caption->property("font").value<QFont>().pixelSize(),
+                  panel.model()->look()[u"captionFont"_s].value<QFont>().pixelSize());
+        EXPECT_EQ(panel.item()->scale(), 1);
+        // The arrow stays clear of the red dot in the smaller picture.
+        const QRectF arrow = panel.inPanel(u"streetArrow"_s);
+        const QRectF dot = panel.inPanel(u"redDot"_s);
+        EXPECT_GE(arrow.top() + Arrow3D::inset(), dot.bottom()) << fit;
+        EXPECT_NEAR(streetBlock.bottom() - (arrow.bottom() - Arrow3D::inset()), 10, 0.01);
+        EXPECT_TRUE(panel.find(u"streetImage"_s)->property("ready").toBool());
+    }
 }
 
 TEST_F(QiblaPanelRig, WithoutStreetViewOnlyThePillLiesOverTheBuiltInPicture)

@@ -102,13 +102,15 @@ void RemoteImage::load()
 
 void RemoteImage::arrived(const QString &key, const QImage &picture)
 {
-    // Another item's picture, or one for an address this one has left.
-    if (key != m_key || m_phase != Loading)
+    // Another address's picture, or this one's again.
+    if (key != m_key || m_phase == Ready)
         return;
     if (picture.isNull()) {
-        setPhase(Failed);
+        if (m_phase == Loading)
+            setPhase(Failed);
         return;
     }
+    // Also where this item had given up: another item's fetch succeeded.
     setImage(picture);
     setPhase(Ready);
 }

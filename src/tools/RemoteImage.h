@@ -41,7 +41,8 @@ private:
 // which keeps it while the clock runs: a new item for an address already
 // fetched shows it at once. A new address starts a new load (an answer for
 // an older one is dropped); the same address never loads again, and a failed
-// load stays failed until the address changes or the maps key does. An empty
+// load stays failed until the address changes, the maps key does, or another
+// item's fetch of the same picture succeeds. An empty
 // address loads nothing and counts as failed. The address is never logged: a
 // maps picture's carries the key when it leaves.
 class RemoteImage : public PictureFill

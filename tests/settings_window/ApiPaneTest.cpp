@@ -2,6 +2,7 @@
 
 #include "model/Theme.h"
 #include "network/GoogleMapsClient.h"
+#include "platform/AppEvents.h"
 #include "settings_window/ApiPaneModel.h"
 #include "settings_window/SettingsStyle.h"
 #include "support/Fixtures.h"
@@ -248,6 +249,22 @@ TEST_F(ApiPaneTest, ASavedMapsKeyIsUsedByTheSearchAndNeverShownAgain)
     EXPECT_FALSE(api.hasSavedMapsKey());
     EXPECT_FALSE(prefs().contains(GoogleMapsClient::apiKeyPreference()));
     EXPECT_FALSE(GoogleMapsClient::apiKey());
+}
+
+TEST_F(ApiPaneTest, SavingOrRemovingTheKeyTellsTheAppAndARefusedOneDoesNot)
+{
+    ScopedEnv noEnvironmentKey("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
+    QStringList heard;
+    const QMetaObject::Connection listening
+        = QObject::connect(&AppEvents::shared(), &AppEvents::posted,
+                           [&heard](const QString &name) { heard.append(name); });
+    EXPECT_FALSE(api.saveMapsKey(u"AIza Sy"_s));
+    EXPECT_TRUE(heard.isEmpty()) << "nothing changed";
+    ASSERT_TRUE(api.saveMapsKey(mapsKey));
+    EXPECT_EQ(heard, QStringList{AppEvents::mapsKeyChanged}) << "the Qibla pictures load again";
+    api.removeMapsKey();
+    EXPECT_EQ(heard, QStringList({AppEvents::mapsKeyChanged, AppEvents::mapsKeyChanged}));
+    QObject::disconnect(listening);
 }
 
 TEST_F(ApiPaneTest, TextThatCannotBeAKeyIsRefusedAndAnEarlierKeyStays)

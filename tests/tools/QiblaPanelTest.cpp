@@ -650,6 +650,24 @@ TEST_F(QiblaPanelRig, APictureIsFetchedOnceHoweverManyPanelsShowIt)
     EXPECT_EQ(MapsPictureStore::shared().fetchesStarted(), 1);
 }
 
+TEST_F(QiblaPanelRig, APanelWhoseFetchFailedShowsThePictureAPanelBuiltLaterFetched)
+{
+    maps.onGet(streetPath, Answer::html("<html>Service unavailable</html>", 503));
+    RemoteImage first;
+    first.setAddress(streetAddress());
+    ASSERT_TRUE(eventually([&] { return first.phase() == RemoteImage::Failed; }));
+
+    // The service is back; the other layout's panel asks again and is answered.
+    maps.onGet(streetPath, Answer::bytes(png(streetScene()), "image/png"));
+    RemoteImage second;
+    second.setAddress(streetAddress());
+    ASSERT_TRUE(eventually([&] { return second.phase() != RemoteImage::Loading; }));
+    ASSERT_EQ(second.phase(), RemoteImage::Ready);
+    EXPECT_EQ(first.phase(), RemoteImage::Ready) << "the panel still shown keeps no placeholder";
+    EXPECT_EQ(first.image().size(), QSize(640, 480));
+    EXPECT_EQ(maps.count(streetPath), 2);
+}
+
 TEST_F(QiblaPanelRig, TheStoreKeepsOnlyTheMostRecentPictures)
 {
     servePictures();

@@ -43,7 +43,8 @@ QCoro::Task<> ClockViewModel::load(double lat, double lon, AppSettings &settings
     m_adhanLang = settings.adhanLang();
     m_adhanNotifyMode = settings.notifyMode();
 
-    co_await HijriAuthority::sync(lat, lon, Clock::shared().now(), force);
+    const QDateTime now = Clock::shared().now();
+    co_await HijriAuthority::sync(lat, lon, now, force);
 
     // A typed street address gives the builder its town; the stored place
     // keeps the whole text.
@@ -90,15 +91,18 @@ QCoro::Task<> ClockViewModel::load(double lat, double lon, AppSettings &settings
     m_notices->configure();
     m_notices->reschedule(built, settings.notifyMode(), settings.highLat());
     handleEmergencyAlerts(built, settings);
-    co_await presencePing(settings, lat, lon, BundleRef(built), false);
+    const BundleRef shown(built);
+    co_await presencePing(settings, lat, lon, shown, false);
     loadEnded();
 }
 
 QCoro::Task<> ClockViewModel::reload(AppSettings &settings)
 {
-    if (settings.useManualLocation() && settings.hasManualCoordinates())
-        co_await load(settings.manualLat(), settings.manualLon(), settings, true, std::nullopt);
-    else if (m_lastLat && m_lastLon)
+    if (settings.useManualLocation() && settings.hasManualCoordinates()) {
+        const double lat = settings.manualLat();
+        const double lon = settings.manualLon();
+        co_await load(lat, lon, settings, true, std::nullopt);
+    } else if (m_lastLat && m_lastLon)
         co_await load(*m_lastLat, *m_lastLon, settings, true, std::nullopt);
 }
 

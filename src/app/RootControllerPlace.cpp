@@ -61,9 +61,10 @@ QCoro::Task<> RootController::resolveAndLoadFor(QPointer<RootController> self, b
         AppSettings &settings = *self->m_settings;
         if (resolved)
             co_await loadAt(self, *resolved, force);
-        else if (settings.hasManualCoordinates())
-            co_await loadAt(self, {settings.manualLat(), settings.manualLon()}, force);
-        else if (const std::optional<Place> last = self->lastKnownPlace())
+        else if (settings.hasManualCoordinates()) {
+            const Place typed{settings.manualLat(), settings.manualLon()};
+            co_await loadAt(self, typed, force);
+        } else if (const std::optional<Place> last = self->lastKnownPlace())
             co_await loadAt(self, *last, force);
         // Nothing to go on: the user is not pestered from here.
         co_return;
@@ -118,7 +119,8 @@ QCoro::Task<> RootController::loadFromKnownLocationFor(QPointer<RootController> 
     const double cachedLat = prefs.doubleValue(ClockViewModel::cachedBundleLatKey(deviceId));
     const double cachedLon = prefs.doubleValue(ClockViewModel::cachedBundleLonKey(deviceId));
     if (std::abs(cachedLat) > knownCoordinate || std::abs(cachedLon) > knownCoordinate) {
-        co_await loadAt(self, {cachedLat, cachedLon}, force);
+        const Place cached{cachedLat, cachedLon};
+        co_await loadAt(self, cached, force);
         co_return;
     }
     if (const std::optional<Place> fix = self->deviceFix()) {

@@ -150,10 +150,11 @@ QCoro::Task<std::optional<QString>> QuranLibrary::downloadIfNeeded(QString editi
     const QUrl url = Endpoints::resolve(Endpoints::alQuranCloud(), u"/v1/quran/"_s + editionId);
     if (!Http::isSendable(url))
         co_return u"The Qur’an server’s address is not valid."_s;
-    const Http::Response response = co_await Http::send({.method = Http::Method::Get,
-                                                         .url = url,
-                                                         .timeout = requestTimeout,
-                                                         .maxBytes = editionMaxBytes});
+    Http::Request request{.method = Http::Method::Get,
+                          .url = url,
+                          .timeout = requestTimeout,
+                          .maxBytes = editionMaxBytes};
+    const Http::Response response = co_await Http::send(std::move(request));
     if (!response.isHttp())
         co_return transportFailure(response.error);
     if (response.status < 200 || response.status > 299)

@@ -106,7 +106,8 @@ void scheduleLocalNotifications(const ClockBundle &bundle, const QString &mode,
 
 QCoro::Task<> rescheduleJob(BundleRef bundle, QString mode, QString highLat)
 {
-    co_await NextTurn{};
+    NextTurn turn;
+    co_await turn;
     if (mode != u"off")
         MacPrayerAlarmService::shared().refresh(*bundle, mode, highLat);
     else
@@ -117,7 +118,8 @@ QCoro::Task<> rescheduleJob(BundleRef bundle, QString mode, QString highLat)
 
 QCoro::Task<> cancelJob()
 {
-    co_await NextTurn{};
+    NextTurn turn;
+    co_await turn;
     MacPrayerAlarmService::shared().setMode(u"off"_s);
     clearAllAdhanNotifications();
 }
@@ -236,7 +238,7 @@ QList<NotificationRequest> prayerRequests(const ClockBundle &bundle, const QStri
 
         for (const QString &prayer : prayerKeys) {
             const QString text = times.value(prayer);
-            const std::optional<QTime> time = PrayerTimeText::parse(text);
+            const std::optional<QTime> time = PlaceClock::prayerTime(text);
             if (!time)
                 continue;
             const std::optional<QDateTime> moment = clock.at(date, *time);

@@ -1,5 +1,7 @@
 #include "adhan/AdhanAudioCache.h"
 #include "adhan/AdhanPlayer.h"
+#include "platform/SoundThread.h"
+#include "support/PrivateSoundServer.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 #include "support/VirtualClock.h"
@@ -9,6 +11,14 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <QSemaphore>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+using namespace std::chrono_literals;
 
 // The player on the system's own sound output, as CI has it: no sound device
 // and no sound server. Time for the timers is virtual; the recordings play in
@@ -21,11 +31,12 @@ TEST(AdhanRealSound, AnUnplayableOwnRecordingGivesWayToTheBuiltInOneWhichPlaysTo
     QTemporaryDir dir;
     // Never the machine's own sound server: a test must not change its volume.
     ScopedEnv server("PULSE_SERVER", "unix:" + dir.filePath("no-server").toUtf8());
-    QFile picked(dir.filePath("adhan.mp3"));
+    // Put in place by an earlier build, which took any file.
+    QFile picked(AdhanAudioCache::storageDir() + "/fajr.mp3");
     ASSERT_TRUE(picked.open(QIODevice::WriteOnly));
     picked.write(QByteArray("<html>not a recording</html>\n").repeated(100));
     picked.close();
-    ASSERT_TRUE(AdhanAudioCache::installCustom("fajr", QUrl::fromLocalFile(picked.fileName())));
+    ASSERT_TRUE(AdhanAudioCache::hasCustom("fajr"));
 
     AdhanPlayer &player = AdhanPlayer::shared();
     testing::internal::CaptureStdout();
@@ -39,4 +50,45 @@ TEST(AdhanRealSound, AnUnplayableOwnRecordingGivesWayToTheBuiltInOneWhichPlaysTo
     EXPECT_TRUE(log.contains("[Sorvane] your fajr adhan recording cannot be played"))
         << qPrintable(log);
     EXPECT_FALSE(log.contains("built-in adhan sound cannot")) << qPrintable(log);
+}
+
+TEST(AdhanRealSound, WithTheSoundServerStoppedTheOverlayShowsAtOnceAndThenWithoutSound)
+{
+    TempHome home;
+    VirtualClock clock;
+    PrivateSoundServer server;
+    if (!server.running())
+        GTEST_SKIP() << "no pulseaudio to run a private sound server (scripts/setup installs it)";
+    ScopedEnv address("PULSE_SERVER", server.address());
+    // As `kill -STOP` on the desktop's sound server shortly before a prayer.
+    ASSERT_TRUE(server.suspend());
+
+    // Only matters if the adhan waits on the server: the server is let go
+    // after a while (before its clients' own time-outs), and the test fails.
+    QSemaphore returned;
+    std::atomic<bool> heldUp = false;
+    const qint64 pid = server.pid();
+    std::thread rescue([&] {
+        if (!returned.tryAcquire(1, 20'000)) {
+            heldUp = true;
+            ::kill(pid_t(pid), SIGCONT);
+        }
+    });
+    AdhanPlayer &player = AdhanPlayer::shared();
+    testing::internal::CaptureStdout();
+    player.play("regular", "Adhan", "", "Maghrib", "", "", 0, false, "Maghrib", {"3 Fard"}, "");
+    returned.release();
+    rescue.join();
+    EXPECT_FALSE(heldUp) << "the adhan waited on the stopped sound server";
+    EXPECT_TRUE(player.ringing()) << "the overlay shows at once";
+
+    clock.advance(AdhanPlayer::soundStartLimit);
+    EXPECT_TRUE(player.ringing()) << "and stays without sound";
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(log.contains("[Sorvane] the adhan sound did not start within 5 s")) << qPrintable(log);
+    clock.advance(AdhanPlayer::silentSeconds);
+    EXPECT_FALSE(player.ringing()) << "for a silent adhan's length";
+
+    server.resume();
+    EXPECT_TRUE(SoundThread::waitUntilIdle(120s)) << "the sound thread goes on with the server";
 }

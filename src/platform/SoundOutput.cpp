@@ -4,10 +4,14 @@
 #include "platform/FactorySlot.h"
 #include "platform/SoundThread.h"
 
+#include <QAudioBuffer>
+#include <QAudioDecoder>
 #include <QAudioOutput>
+#include <QEventLoop>
 #include <QFile>
 #include <QMediaPlayer>
 #include <QSoundEffect>
+#include <QTimer>
 
 #include <atomic>
 
@@ -293,5 +297,39 @@ void AlertSound::setFactory(Factory factory)
 {
     alertFactory.install(std::move(factory));
 }
+
+namespace AudioFileProbe {
+
+Verdict probe(const QString &path, std::chrono::milliseconds limit)
+{
+    preferGStreamer();
+    QAudioDecoder decoder;
+    QEventLoop loop;
+    Verdict verdict = Verdict::Undecided;
+    const auto decide = [&](Verdict v) {
+        if (verdict == Verdict::Undecided)
+            verdict = v;
+        loop.quit();
+    };
+    QObject::connect(&decoder, &QAudioDecoder::bufferReady, &loop, [&] {
+        const QAudioBuffer buffer = decoder.read();
+        if (buffer.isValid() && buffer.frameCount() > 0)
+            decide(Verdict::Audio);
+    });
+    QObject::connect(&decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), &loop,
+                     [&] { decide(Verdict::NotAudio); });
+    // The end without a single piece of audio: nothing in it is sound.
+    QObject::connect(&decoder, &QAudioDecoder::finished, &loop,
+                     [&] { decide(Verdict::NotAudio); });
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    decoder.setSource(QUrl::fromLocalFile(path));
+    decoder.start();
+    if (verdict == Verdict::Undecided)
+        loop.exec();
+    decoder.stop();
+    return verdict;
+}
+
+} // namespace AudioFileProbe
 
 #include "SoundOutput.moc"

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -68,3 +69,20 @@ public:
     static void setFactory(Factory factory);
 };
 
+// Whether a file holds sound this computer can decode, as the recording
+// player will need it: GStreamer reads it until a first piece of audio comes
+// out, or it gives up.
+namespace AudioFileProbe {
+
+enum class Verdict {
+    Audio,
+    NotAudio,
+    // No verdict within the limit (the media system does not answer).
+    Undecided,
+};
+
+// Waits for the verdict, `limit` at most once decoding has begun, with an
+// event loop of its own: never on the interface thread.
+Verdict probe(const QString &path, std::chrono::milliseconds limit);
+
+} // namespace AudioFileProbe

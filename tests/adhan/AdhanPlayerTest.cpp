@@ -4,20 +4,18 @@
 #include "platform/MacSpeaker.h"
 #include "support/Eventually.h"
 #include "support/FakeSound.h"
+#include "support/HangRescue.h"
 #include "support/TempHome.h"
 #include "support/VirtualClock.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <limits>
-#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -291,21 +289,10 @@ TEST_F(AdhanPlayerTest, AHungSoundServerNeverHoldsUpTheOverlayWhichThenShowsSile
     speaker.hang();
     recordings.setHeard([](const QUrl &) { return false; });
 
-    // Only matters if play() waits on the output: the look-up is let go
-    // after a while, and the test fails.
-    QSemaphore returned;
-    std::atomic<bool> heldUp = false;
-    std::thread rescue([&] {
-        if (!returned.tryAcquire(1, 20'000)) {
-            heldUp = true;
-            speaker.release();
-        }
-    });
     testing::internal::CaptureStdout();
+    HangRescue rescue([&] { speaker.release(); });
     play({.prayerName = "Maghrib", .maxSeconds = 0});
-    returned.release();
-    rescue.join();
-    EXPECT_FALSE(heldUp) << "the adhan waited on the sound server";
+    EXPECT_TRUE(rescue.returnedByItself()) << "the adhan waited on the sound server";
     EXPECT_TRUE(player.ringing()) << "the overlay shows at once";
     EXPECT_EQ(player.activePrayerName(), QStringLiteral("Maghrib"));
     EXPECT_TRUE(eventually([&] { return speaker.lookups() == 1; }))
@@ -326,15 +313,16 @@ TEST_F(AdhanPlayerTest, AHungSoundServerNeverHoldsUpTheOverlayWhichThenShowsSile
     EXPECT_FALSE(player.ringing()) << "and ends after a silent adhan's length";
 
     // With a play length, that length; the alarm does not wait either.
+    HangRescue again([&] { speaker.release(); });
     play({.maxSeconds = 30});
     player.playEmergency("Tornado Warning", "Take shelter now.", false);
+    EXPECT_TRUE(again.returnedByItself()) << "the adhan or the alarm waited on the sound server";
     EXPECT_TRUE(player.emergencyRinging());
     clock.advance(AdhanPlayer::soundStartLimit);
     EXPECT_EQ(recordings.sounding(), std::nullopt);
     EXPECT_TRUE(player.ringing());
     clock.advance(30s - AdhanPlayer::soundStartLimit);
     EXPECT_FALSE(player.ringing());
-    EXPECT_FALSE(heldUp);
 }
 
 TEST_F(AdhanPlayerTest, ARecordingHeardWithinTheLimitPlaysOn)

@@ -1,6 +1,7 @@
 #include "adhan/AdhanAudioCache.h"
 #include "adhan/AdhanPlayer.h"
 #include "platform/SoundThread.h"
+#include "support/HangRescue.h"
 #include "support/PrivateSoundServer.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
@@ -12,11 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QSemaphore>
-
-#include <atomic>
 #include <csignal>
-#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -63,23 +60,13 @@ TEST(AdhanRealSound, WithTheSoundServerStoppedTheOverlayShowsAtOnceAndThenWithou
     // As `kill -STOP` on the desktop's sound server shortly before a prayer.
     ASSERT_TRUE(server.suspend());
 
-    // Only matters if the adhan waits on the server: the server is let go
-    // after a while (before its clients' own time-outs), and the test fails.
-    QSemaphore returned;
-    std::atomic<bool> heldUp = false;
-    const qint64 pid = server.pid();
-    std::thread rescue([&] {
-        if (!returned.tryAcquire(1, 20'000)) {
-            heldUp = true;
-            ::kill(pid_t(pid), SIGCONT);
-        }
-    });
     AdhanPlayer &player = AdhanPlayer::shared();
     testing::internal::CaptureStdout();
+    // Should the adhan wait on the server, the server is let go after a while
+    // (before its clients' own time-outs) and the test fails.
+    HangRescue rescue([pid = server.pid()] { ::kill(pid_t(pid), SIGCONT); });
     player.play("regular", "Adhan", "", "Maghrib", "", "", 0, false, "Maghrib", {"3 Fard"}, "");
-    returned.release();
-    rescue.join();
-    EXPECT_FALSE(heldUp) << "the adhan waited on the stopped sound server";
+    EXPECT_TRUE(rescue.returnedByItself()) << "the adhan waited on the stopped sound server";
     EXPECT_TRUE(player.ringing()) << "the overlay shows at once";
 
     clock.advance(AdhanPlayer::soundStartLimit);

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
 #include <QDir>
 
 #include <fcntl.h>
@@ -362,9 +365,17 @@ TEST(SingleInstance, AFloodOfSilentConnectionsNeitherClosesTheSocketNorKeepsOutA
     EXPECT_TRUE(clock.listening());
     EXPECT_TRUE(QFile::exists(path));
 
-    SingleInstance second(path);
-    EXPECT_EQ(second.start(SingleInstance::messagesFor({})), SingleInstance::Start::HandedOver);
-    ASSERT_TRUE(eventually([&] { return reopens.size() == 1; }));
+    // A later start, beside the flood's last connections still waiting to be
+    // taken: as another program, it waits for its turn while the clock runs.
+    std::optional<SingleInstance::Start> later;
+    std::thread start([&] {
+        SingleInstance second(path);
+        later = second.start(SingleInstance::messagesFor({}));
+    });
+    const bool reopened = eventually([&] { return reopens.size() == 1; });
+    start.join();
+    EXPECT_TRUE(reopened);
+    EXPECT_EQ(later, SingleInstance::Start::HandedOver);
 }
 
 TEST(SingleInstance, AClockWhoseSocketWasClosedListensAgain)

@@ -1,6 +1,7 @@
 #include "platform/SoundOutput.h"
 #include "platform/MacSpeaker.h"
 #include "platform/SoundThread.h"
+#include "support/HangRescue.h"
 #include "support/PrivateSoundServer.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
@@ -14,9 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 #include <csignal>
 
@@ -235,17 +234,9 @@ TEST(SoundOutput, AStoppedSoundServerHoldsUpNoCallOfTheInterface)
     ScopedEnv address("PULSE_SERVER", server.address());
     ASSERT_TRUE(server.suspend());
 
-    // Only matters if a call waits on the server: the server is let go after
-    // a while (before its clients' own time-outs), and the test fails.
-    QSemaphore returned;
-    std::atomic<bool> heldUp = false;
-    const qint64 pid = server.pid();
-    std::thread rescue([&] {
-        if (!returned.tryAcquire(1, 20'000)) {
-            heldUp = true;
-            ::kill(pid_t(pid), SIGCONT);
-        }
-    });
+    // Should a call wait on the server, the server is let go after a while
+    // (before its clients' own time-outs) and the test fails.
+    HangRescue rescue([pid = server.pid()] { ::kill(pid_t(pid), SIGCONT); });
     MacSpeaker::makeAudible();
     std::unique_ptr<AudioFilePlayer> player = AudioFilePlayer::create();
     bool heard = false;
@@ -253,9 +244,7 @@ TEST(SoundOutput, AStoppedSoundServerHoldsUpNoCallOfTheInterface)
     EXPECT_TRUE(player->play(QUrl("qrc:/resources/sounds/adhan_regular.ogg")));
     std::unique_ptr<AlertSound> alert = AlertSound::create();
     alert->play();
-    returned.release();
-    rescue.join();
-    EXPECT_FALSE(heldUp) << "a call waited on the stopped server";
+    EXPECT_TRUE(rescue.returnedByItself()) << "a call waited on the stopped server";
     QCoreApplication::processEvents();
     EXPECT_FALSE(heard) << "nothing plays through a stopped server";
     player.reset();

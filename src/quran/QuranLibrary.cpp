@@ -4,12 +4,12 @@
 #include "network/Endpoints.h"
 #include "network/Http.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -66,9 +66,9 @@ std::optional<QString> storeAnswer(const QByteArray &body, const QString &path)
     if (Json::Codec<qint64>::decode(answer.value("code"_L1)) != 200 || !answer.contains("data"_L1))
         return cannotParseResponse;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
-        return u"Could not save the downloaded Qur’an text (%1)."_s.arg(file.errorString());
+    const AtomicFile::Outcome outcome = AtomicFile::write(path, body);
+    if (!outcome)
+        return u"Could not save the downloaded Qur’an text: %1."_s.arg(outcome.reason());
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "settings/InstallCleanup.h"
 
 #include "platform/AppPaths.h"
+#include "platform/CacheStore.h"
 #include "platform/Diagnostics.h"
 #include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
@@ -95,6 +96,7 @@ void wipeDiskCaches()
     }
     // Every cached file of the application, the network layer's included.
     removeEntry(QFileInfo(AppPaths::caches()));
+    CacheStore::shared().forgetAll();
 }
 
 void restoreDurablePrefs(const DurableSnapshot &snapshot, Preferences &ud,

@@ -1,5 +1,8 @@
 #include "SettingsTestHome.h"
 
+#include "local/LocalHijri.h"
+#include "network/HijriAuthority.h"
+#include "platform/CacheStore.h"
 #include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
 #include "settings/AppSettings.h"
@@ -344,3 +347,13 @@ TEST(InstallCleanup, AMarkerThatNamesAnotherBuildStillStartsCleanWhenTheOtherIsL
               InstallCleanup::currentServerHost());
 }
 
+TEST(InstallCleanup, CachesReadBeforeTheWipeAreForgottenWithTheirFiles)
+{
+    SettingsHome home;
+    const EarlierBuild earlier(home);
+    HijriAuthority::keepOffset(2, 1773300000);
+    ASSERT_EQ(HijriAuthority::storedOffset(), 2) << "read into memory at launch";
+    AppSettings settings(testHost(), keptIdentity());
+    EXPECT_EQ(HijriAuthority::storedOffset(), 0);
+    EXPECT_FALSE(CacheStore::shared().entry(QString(LocalHijri::dayOffsetKey)).has_value());
+}

@@ -1,6 +1,7 @@
 #include "support/TempHome.h"
 
 #include "network/APIClient.h"
+#include "platform/CacheStore.h"
 #include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
 #include "platform/SaveNotice.h"
@@ -16,6 +17,7 @@ TempHome::TempHome()
     for (const QString &folder : {configHome(), dataHome(), cacheHome()})
         QDir().mkpath(folder);
     Preferences::resetStandard();
+    CacheStore::resetShared();
     SaveNotice::shared().reset();
     m_keychainPath = FileKeychainStore::standardPath();
     KeychainStore::setShared(std::make_unique<FileKeychainStore>(m_keychainPath));
@@ -27,6 +29,7 @@ TempHome::~TempHome()
 {
     m_env.restore();
     Preferences::resetStandard();
+    CacheStore::resetShared();
     SaveNotice::shared().reset();
     KeychainStore::setShared(nullptr);
     APIClient::setTermsAccepted(false);

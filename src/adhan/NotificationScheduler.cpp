@@ -5,16 +5,15 @@
 #include "adhan/PrayerPlace.h"
 #include "local/LocalPrayerTimes.h"
 #include "platform/AppEvents.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/DesktopSettings.h"
 #include "platform/Diagnostics.h"
 #include "platform/SerialQueue.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <coroutine>
 #include <functional>
@@ -281,10 +280,9 @@ std::optional<NotificationSound> customAdhanSound(bool fajr, const QString &fold
         const QString target = UserNotificationCenter::soundsFolder() + u'/' + fileName;
         if (QFileInfo(target).size() == source.size())
             return NotificationSound::named(fileName);
-        QDir().mkpath(UserNotificationCenter::soundsFolder());
-        QSaveFile copy(target);
-        if (source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)
-            && copy.write(source.readAll()) == source.size() && copy.commit())
+        QByteArray bytes;
+        if (AtomicFile::read(source.fileName(), &bytes) && bytes.size() == source.size()
+            && AtomicFile::write(target, bytes))
             return NotificationSound::named(fileName);
         Diagnostics::log(u"the notification sound could not be copied"_s);
         return std::nullopt;

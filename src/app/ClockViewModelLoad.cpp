@@ -6,10 +6,10 @@
 #include "local/LocalBundleBuilder.h"
 #include "model/TextScan.h"
 #include "network/BlessingsCache.h"
+#include "network/BundleCache.h"
 #include "network/HijriAuthority.h"
 #include "network/ThemeCache.h"
 #include "platform/Clock.h"
-#include "platform/Preferences.h"
 #include "settings/AppSettings.h"
 
 using namespace Qt::StringLiterals;
@@ -115,24 +115,9 @@ void ClockViewModel::hydrateFromCache(AppSettings &settings)
     pickLogoForSession(settings, false);
 }
 
-QString ClockViewModel::cachedBundleKey(const QString &deviceId)
-{
-    return u"cachedBundle."_s + deviceId;
-}
-
-QString ClockViewModel::cachedBundleLatKey(const QString &deviceId)
-{
-    return u"cachedBundleLat."_s + deviceId;
-}
-
-QString ClockViewModel::cachedBundleLonKey(const QString &deviceId)
-{
-    return u"cachedBundleLon."_s + deviceId;
-}
-
 std::optional<ClockBundle> ClockViewModel::loadCachedBundleAny(const QString &deviceId)
 {
-    const std::optional<QByteArray> data = Preferences::standard().data(cachedBundleKey(deviceId));
+    const std::optional<QByteArray> data = BundleCache::bundle(deviceId);
     if (!data)
         return std::nullopt;
     return Json::decode<ClockBundle>(*data);
@@ -143,15 +128,10 @@ void ClockViewModel::cacheBundle(const ClockBundle &bundle, const QString &devic
     const std::optional<QByteArray> json = Json::encode(bundle);
     if (!json)
         return;
-    // One write: the coordinates never describe another bundle than the one stored.
-    Preferences::standard().setValues({{cachedBundleKey(deviceId), *json},
-                                       {cachedBundleLatKey(deviceId), bundle.location.lat},
-                                       {cachedBundleLonKey(deviceId), bundle.location.lon}});
+    BundleCache::store(*json, {bundle.location.lat, bundle.location.lon}, deviceId);
 }
 
 void ClockViewModel::clearCachedBundle(const QString &deviceId)
 {
-    Preferences::standard().setValues({{cachedBundleKey(deviceId), QVariant()},
-                                       {cachedBundleLatKey(deviceId), QVariant()},
-                                       {cachedBundleLonKey(deviceId), QVariant()}});
+    BundleCache::clear(deviceId);
 }

@@ -3,7 +3,7 @@
 #include "app/ClockViewModel.h"
 
 #include "app/EngineNotices.h"
-#include "app/PlaceClock.h"
+#include "model/PlaceClock.h"
 #include "local/LocalBundleBuilder.h"
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
@@ -164,17 +164,18 @@ void ClockViewModel::checkPrayerTriggers()
         m_firedDate = shown->date.gregorian;
         m_firedToday.clear();
     }
-    const double tz = shown->location.tzOffsetHours;
+    const PlaceClock clock = PlaceClock::fromHours(shown->location.tzOffsetHours);
+    const QDate today = clock.date(m_now);
     for (const QString &key : adhanPrayers) {
         if (m_firedToday.contains(key))
             continue;
-        const auto time = shown->prayers.constFind(key);
-        if (time == shown->prayers.constEnd())
+        const auto text = shown->prayers.constFind(key);
+        if (text == shown->prayers.constEnd())
             continue;
-        const auto hm = PlaceClock::hourMinute(*time);
-        if (!hm)
+        const std::optional<QTime> time = PlaceClock::prayerTime(*text);
+        if (!time)
             continue;
-        const auto moment = PlaceClock::momentOnDayOf(m_now, hm->first, hm->second, tz);
+        const std::optional<QDateTime> moment = clock.at(today, *time);
         if (!moment)
             continue;
         const qint64 elapsedMs = moment->msecsTo(m_now);
@@ -214,7 +215,7 @@ QCoro::Task<> ClockViewModel::maybeRefreshIfDue(AppSettings &settings)
 
 QString ClockViewModel::civilDayString(const ClockBundle &bundle) const
 {
-    return PlaceClock::dayString(m_now, bundle.location.tzOffsetHours);
+    return PlaceClock::fromHours(bundle.location.tzOffsetHours).dayString(m_now);
 }
 
 QCoro::Task<bool> ClockViewModel::softLocalTick(AppSettings &settings)
@@ -227,5 +228,5 @@ QCoro::Task<bool> ClockViewModel::softLocalTick(AppSettings &settings)
 
 bool ClockViewModel::isFridayNow(const ClockBundle &bundle) const
 {
-    return PlaceClock::weekday(m_now, bundle.location.tzOffsetHours) == 6;
+    return PlaceClock::fromHours(bundle.location.tzOffsetHours).weekday(m_now) == 6;
 }

@@ -104,7 +104,8 @@ QCoro::Task<> NasaSunImageModel::refreshLoop(QPointer<NasaSunImageModel> model, 
         // answer; an older one kept on disk does not.
         SunPictureStatus::shared().setAnswered(freshFor > 0);
         const double wait = NasaSunImage::refreshDelaySeconds(freshFor);
-        co_await Clock::shared().sleep(std::chrono::milliseconds(qint64(wait * 1000)));
+        const std::chrono::milliseconds pause(qint64(wait * 1000));
+        co_await Clock::shared().sleep(pause);
     }
 }
 

@@ -384,8 +384,8 @@ QCoro::Task<> LocationPaneModel::resolveAndStore(QPointer<LocationPaneModel> mod
         co_return;
     }
 
-    const GoogleMapsClient::TimeZone zone
-        = co_await GoogleMapsClient::timeZone(*lat, *lon, Clock::shared().now());
+    const QDateTime now = Clock::shared().now();
+    const GoogleMapsClient::TimeZone zone = co_await GoogleMapsClient::timeZone(*lat, *lon, now);
     if (!settings)
         co_return;
     // Stored in one write of the file, then uploaded under the clock

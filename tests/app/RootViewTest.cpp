@@ -249,3 +249,28 @@ TEST_F(RootViewTest, TryAgainReloadsTheClock)
     EXPECT_NE(layer(u"faceLayer"_s), nullptr);
     EXPECT_TRUE(controller.statusText().isEmpty());
 }
+
+TEST_F(RootViewTest, ClosingTheSettingsWithItsOwnButtonAppliesAsDoneDoes)
+{
+    acceptTerms();
+    settings->setLastKnownLat(nyLat);
+    settings->setLastKnownLon(nyLon);
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(controller.showsFace());
+    ASSERT_EQ(engine.bundle()->method->key, u"ISNA"_s);
+
+    QMetaObject::invokeMethod(layer(u"faceLayer"_s), "settingsRequested");
+    ASSERT_TRUE(eventually([this] { return settingsWindow() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow()));
+    // The General pane's method picker writes the setting at once.
+    settings->setMethod(u"Makkah"_s);
+    // The title bar's close button, not Done.
+    settingsWindow()->close();
+    ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));
+    ASSERT_TRUE(eventually([this] { return engine.bundle()->method->key == u"Makkah"_s; }))
+        << "reloaded with the new method at once, not at the next refresh";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(notices.reschedules.last().bundle.method->key, u"Makkah"_s)
+        << "the adhan times follow";
+}

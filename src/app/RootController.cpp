@@ -224,9 +224,10 @@ QVariantList RootController::settingsMethods()
 
 void RootController::viewShown()
 {
-    startUp();
     if (!m_settings)
         return;
+    if (!m_startedUp)
+        startUp();
     m_engine->startTicking(*m_settings);
     m_engine->notices().configure();
     m_engine->notices().requestAuthorization();
@@ -285,6 +286,7 @@ void RootController::startUp()
 {
     if (!m_settings)
         return;
+    m_startedUp = true;
     m_engine->hydrateFromCache(*m_settings);
     healFromShownBundle();
     armNetworkBackCheckin();

@@ -129,10 +129,12 @@ public:
 
     // ---- What the root view calls ------------------------------------------
 
-    // The window's content came on screen: the start-up sequence, the
-    // one-second tick and the notification set-up. Again at every showing.
+    // The window's content came on screen: the start-up sequence (at the
+    // first showing only: a window opened again, by the tray or the alarm at
+    // a prayer, finds the clock already started), the one-second tick and
+    // the notification set-up.
     Q_INVOKABLE void viewShown();
-    // The settings window's "Done" (and its panes' own applies).
+    // The settings window's "Done", its closing (and its panes' own applies).
     Q_INVOKABLE void applySettings();
     // The loading view's retry.
     Q_INVOKABLE void retry();
@@ -147,6 +149,8 @@ public:
     void startUp();
     // Whether a start-up has yet to reach its end.
     bool startingUp() const { return m_startUpsRunning > 0 || m_syncWaitsForConsent; }
+    // Whether the start-up ran (it runs once per controller).
+    bool startedUp() const { return m_startedUp; }
 
     // ---- Finding the place ---------------------------------------------------
 
@@ -213,6 +217,7 @@ private:
     Qt::ApplicationState m_applicationState = Qt::ApplicationInactive;
     std::optional<Place> m_seenFix;
     int m_startUpsRunning = 0;
+    bool m_startedUp = false;
     bool m_syncWaitsForConsent = false;
     bool m_fixedReloadQueued = false;
 };

@@ -72,6 +72,36 @@ TEST_F(RootControllerTest, FirstLaunchWithNothingKnownAsksForAPlaceOnceTheTermsA
     EXPECT_EQ(controller.settingsPane(), SettingsPane::General);
 }
 
+TEST_F(RootControllerTest, ShowingTheWindowAgainNeitherReopensTheSettingsNorStartsOver)
+{
+    // A user of the device's location with nothing saved on the server.
+    acceptTerms();
+    controller.viewShown();
+    ASSERT_TRUE(quiet());
+    ASSERT_TRUE(controller.showSettings());
+    controller.setShowSettings(false);
+    fixAt(nyLat, nyLon);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(engine.bundle().isValid());
+    const qsizetype pulls = server.count(clockAddressPath, "GET");
+    const qsizetype loads = forecasts();
+
+    // The alarm brings the window back at a prayer: it is shown again.
+    controller.viewShown();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(controller.showSettings()) << "nothing pops over the adhan";
+    EXPECT_EQ(server.count(clockAddressPath, "GET"), pulls) << "no second start-up";
+    EXPECT_EQ(forecasts(), loads);
+    EXPECT_TRUE(engine.isTicking());
+
+    // The tray's Open: the window shown again and one fresh load.
+    controller.viewShown();
+    AppEvents::shared().post(AppEvents::openFresh);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(forecasts(), loads + 1) << "one load, none thrown away";
+    EXPECT_FALSE(controller.showSettings());
+}
+
 TEST_F(RootControllerTest, AnAddressSavedOnTheServerIsAppliedWithoutALocationRequest)
 {
     server.onGet(clockAddressPath, fixture("network/clock_address.json"));

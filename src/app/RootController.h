@@ -136,8 +136,11 @@ public:
     Q_INVOKABLE void viewShown();
     // The settings window's "Done", its closing (and its panes' own applies).
     Q_INVOKABLE void applySettings();
-    // The loading view's retry.
+    // The loading view's retry: the place found and loaded again, or, with no
+    // place to go on at all, the settings opened where one is set.
     Q_INVOKABLE void retry();
+    // The loading view's way to the settings, on the Location pane.
+    Q_INVOKABLE void openLocationSettings();
     // The application came to the front or left it.
     Q_INVOKABLE void setApplicationState(Qt::ApplicationState state);
 
@@ -183,6 +186,9 @@ private:
     bool consented() const;
     std::optional<Place> deviceFix() const;
     std::optional<Place> lastKnownPlace() const;
+    // Whether any place at all is there to load: the fixed address, the
+    // device's fix, a place known from before or a cached bundle's.
+    bool anyPlaceKnown() const;
     void watchSettings();
     void watchLocation();
     void watchAppEvents();

@@ -300,6 +300,15 @@ void LocationPaneModel::windowShown()
 {
     if (m_settings)
         setCityQuery(m_settings->manualCity());
+    // Without a key, what the field can take is said before anything is
+    // typed: a new user with no position source has no other way in.
+    if (m_queryMessage.isEmpty())
+        setQueryMessage(idleMessage());
+}
+
+QString LocationPaneModel::idleMessage()
+{
+    return GoogleMapsClient::apiKey() ? QString() : noKeyMessage;
 }
 
 void LocationPaneModel::queryEdited(const QString &text)
@@ -325,7 +334,7 @@ void LocationPaneModel::scheduleSearch(const QString &query)
         break;
     }
     if (TextScan::characterCount(trimmed) < searchMinimumCharacters) {
-        showSuggestions({}, {});
+        showSuggestions({}, idleMessage());
         return;
     }
     if (!GoogleMapsClient::apiKey()) {

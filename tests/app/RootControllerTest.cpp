@@ -60,8 +60,13 @@ TEST_F(RootControllerTest, FirstLaunchWithNothingKnownAsksForAPlaceOnceTheTermsA
     EXPECT_EQ(checkins(), 1);
     EXPECT_FALSE(engine.bundle().isValid());
     EXPECT_TRUE(controller.showsLoading());
-    EXPECT_EQ(controller.statusText(),
-              u"Set your city or address so this clock can restore it later."_s);
+    EXPECT_EQ(controller.statusText(), RootController::noPlaceText);
+    EXPECT_TRUE(controller.statusText().startsWith(
+        u"Set your city or address so this clock can restore it later"_s));
+    EXPECT_TRUE(controller.statusText().contains(u"Settings\u00a0→\u00a0Location"_s))
+        << "says where";
+    EXPECT_TRUE(controller.statusText().contains(u"21.4225, 39.8262"_s))
+        << "and that coordinates can be typed";
     EXPECT_EQ(controller.settingsPane(), SettingsPane::Location);
     EXPECT_TRUE(controller.showSettings());
     EXPECT_TRUE(controller.settingsVisible());
@@ -70,6 +75,34 @@ TEST_F(RootControllerTest, FirstLaunchWithNothingKnownAsksForAPlaceOnceTheTermsA
     // Closed, the window opens on General next time.
     controller.setShowSettings(false);
     EXPECT_EQ(controller.settingsPane(), SettingsPane::General);
+}
+
+TEST_F(RootControllerTest, WithNoPlaceAtAllTryAgainAndTheButtonBesideItOpenTheLocationSettings)
+{
+    acceptTerms();
+    controller.viewShown();
+    ASSERT_TRUE(quiet());
+    ASSERT_TRUE(controller.showSettings());
+    // Closed without a place chosen, offline, with no position source.
+    controller.setShowSettings(false);
+
+    controller.retry();
+    EXPECT_TRUE(controller.showSettings()) << "a try with nothing to go on shows where to set it";
+    EXPECT_EQ(controller.settingsPane(), SettingsPane::Location);
+    ASSERT_TRUE(settle());
+    controller.setShowSettings(false);
+
+    controller.openLocationSettings();
+    EXPECT_TRUE(controller.showSettings());
+    EXPECT_EQ(controller.settingsPane(), SettingsPane::Location);
+    controller.setShowSettings(false);
+
+    // With a place known, trying again loads it and leaves the settings shut.
+    knowNewYork();
+    controller.retry();
+    EXPECT_FALSE(controller.showSettings());
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(engine.bundle().isValid());
 }
 
 TEST_F(RootControllerTest, ShowingTheWindowAgainNeitherReopensTheSettingsNorStartsOver)

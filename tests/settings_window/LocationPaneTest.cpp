@@ -22,6 +22,8 @@ const QString detailsPath = u"/maps/api/place/details/json"_s;
 const QString timezonePath = u"/maps/api/timezone/json"_s;
 const QString addressPath = u"/v1/clock_address"_s;
 
+const QString noKeyText = u"Address search needs a Google Maps key (see the API tab). You can "
+                          u"also type coordinates, such as 21.4225, 39.8262."_s;
 const QByteArray londonZone
     = R"({"dstOffset": 3600, "rawOffset": 0, "status": "OK", "timeZoneId": "Europe/London"})";
 
@@ -178,15 +180,33 @@ TEST_F(LocationPaneTest, WithoutAMapsKeyAnAddressSaysWhatWouldHelpAndAsksNothing
 {
     ScopedEnv noKey("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
     type({u"abc, def"_s});
-    EXPECT_EQ(location.queryMessage(),
-              u"Address search needs a Google Maps key (see the API tab). You can also type "
-              u"coordinates, such as 21.4225, 39.8262."_s);
+    EXPECT_EQ(location.queryMessage(), noKeyText);
     EXPECT_EQ(location.suggestions()->count(), 0);
     clock.advance(1h);
     settle();
     EXPECT_TRUE(server.received().isEmpty());
     type({u"ab"_s});
-    EXPECT_TRUE(location.queryMessage().isEmpty()) << "too short to say anything about";
+    EXPECT_EQ(location.queryMessage(), noKeyText)
+        << "too short to search, but what the field takes still stands";
+}
+
+TEST_F(LocationPaneTest, WithoutAMapsKeyTheFieldSaysFromTheStartThatCoordinatesWork)
+{
+    {
+        ScopedEnv noKey("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
+        LocationPaneModel fresh;
+        fresh.setSettings(settings.get());
+        fresh.windowShown();
+        EXPECT_EQ(fresh.queryMessage(), noKeyText) << "before anything is typed";
+        fresh.queryEdited(u"21.4225, 39.8262"_s);
+        EXPECT_TRUE(fresh.queryMessage().isEmpty()) << "coordinates need no key";
+        fresh.queryEdited(QString());
+        EXPECT_EQ(fresh.queryMessage(), noKeyText);
+    }
+    LocationPaneModel withKey;
+    withKey.setSettings(settings.get());
+    withKey.windowShown();
+    EXPECT_TRUE(withKey.queryMessage().isEmpty()) << "with a key the search speaks for itself";
 }
 
 // ---- Choosing a suggestion ------------------------------------------------------------

@@ -393,14 +393,19 @@ QCoro::Task<> LocationPaneModel::resolveAndStore(QPointer<LocationPaneModel> mod
         co_return;
     }
 
-    const GoogleMapsClient::TimeZone zone
-        = co_await GoogleMapsClient::timeZone(*lat, *lon, Clock::shared().now());
+    const QDateTime now = Clock::shared().now();
+    const GoogleMapsClient::TimeZone zone = co_await GoogleMapsClient::timeZone(*lat, *lon, now);
     if (!settings)
         co_return;
+    // Unanswered, the offset is the device's own of today: its zone comes
+    // with it, or the place would keep today's offset through the clocks'
+    // next change.
+    const std::optional<QString> zoneId
+        = zone.zoneId || zone.answered ? zone.zoneId : GoogleMapsClient::fallbackZoneId(*lat, *lon);
     // Stored in one write of the file, then uploaded under the clock
     // identifier in the background; the upload's outcome is not awaited.
     settings->rememberFixedLocation(label, *lat, *lon, suggestion.placeId, zone.offsetHours,
-                                    zone.zoneId);
+                                    zoneId);
     if (!model)
         co_return;
     // A search still pending from earlier typing must not refill the list.

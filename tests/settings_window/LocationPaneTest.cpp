@@ -363,6 +363,7 @@ TEST_F(LocationPaneTest, TypedCoordinatesWithoutKeyOrNetworkFixThePlaceAndTheClo
     EXPECT_EQ(settings->manualCity(), u"21.4225, 39.8262"_s);
     EXPECT_EQ(settings->manualPlaceId(), u""_s) << "no place identifier of an earlier address";
     EXPECT_EQ(settings->manualTzOffsetHours(), 3.0) << "the maps client's fall-back";
+    EXPECT_EQ(settings->manualTimeZoneId(), u"Asia/Riyadh"_s) << "the device's zone with it";
     EXPECT_EQ(location.lookupMessage(), u"Applied ✓ — saved to your clock ID"_s);
     EXPECT_TRUE(server.received().isEmpty());
 
@@ -381,6 +382,42 @@ TEST_F(LocationPaneTest, TypedCoordinatesWithoutKeyOrNetworkFixThePlaceAndTheClo
     const QTime maghrib = QTime::fromString(bundle.prayers.value(u"maghrib"_s), u"HH:mm"_s);
     const QTime isha = QTime::fromString(bundle.prayers.value(u"isha"_s), u"HH:mm"_s);
     EXPECT_EQ(maghrib.secsTo(isha), 90 * 60);
+}
+
+TEST_F(LocationPaneTest, TypedCoordinatesWithoutAKeyFollowTheDevicesSummerTime)
+{
+    // Typed in Berlin in January, the offset of the day is UTC+1; in July the
+    // clock must be on UTC+2, as the wall clock is.
+    const DeviceZone berlin("Europe/Berlin");
+    ScopedEnv noKey("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
+    ScopedEnvStack offline;
+    const QByteArray refusing = FakeHttpServer::refusingUrl().toString().toUtf8();
+    for (const char *name :
+         {"SORVANE_ENDPOINT_SERVER", "SORVANE_ENDPOINT_GOOGLEMAPS", "SORVANE_ENDPOINT_OPENMETEO",
+          "SORVANE_ENDPOINT_WEATHERGOV", "SORVANE_ENDPOINT_ENVCANADA", "SORVANE_ENDPOINT_USGS",
+          "SORVANE_ENDPOINT_NASASDO"})
+        offline.set(name, refusing);
+    clock.set(QDateTime(QDate(2026, 1, 15), QTime(9, 0), Qt::UTC));
+
+    type({u"52.52, 13.405"_s});
+    ASSERT_EQ(location.suggestions()->count(), 1);
+    location.choose(0);
+    ASSERT_TRUE(eventually([&] { return applied.count() == 1; }));
+    EXPECT_EQ(settings->manualTzOffsetHours(), 1.0);
+    EXPECT_EQ(settings->manualTimeZoneId(), u"Europe/Berlin"_s);
+    EXPECT_EQ(onDisk().manualTimeZoneId, u"Europe/Berlin"_s);
+
+    clock.set(QDateTime(QDate(2026, 7, 15), QTime(9, 0), Qt::UTC));
+    const ClockBundle july
+        = run(LocalBundleBuilder::build(settings->manualLat(), settings->manualLon(), *settings,
+                                        settings->manualCity(), std::nullopt, true));
+    EXPECT_EQ(july.location.tzOffsetHours, 2.0);
+    EXPECT_TRUE(july.prayers.value(u"dhuhr"_s).startsWith(u"13:"_s))
+        << "noon in Berlin in summer: " << july.prayers.value(u"dhuhr"_s).toStdString();
+
+    // At the point (0, 0) the fall-back is the meridian's, and no zone comes with it.
+    EXPECT_EQ(GoogleMapsClient::fallbackZoneId(0.001, -0.002), std::nullopt);
+    EXPECT_EQ(GoogleMapsClient::fallbackZoneId(52.52, 13.405), u"Europe/Berlin"_s);
 }
 
 TEST_F(LocationPaneTest, CoordinatesOffTheMapOrNotNumbersAreRefusedAndChangeNothing)

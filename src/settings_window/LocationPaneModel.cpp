@@ -6,8 +6,8 @@
 #include "network/NetworkDiscipline.h"
 #include "platform/Clock.h"
 #include "settings/Server.h"
+#include "settings/TypedCoordinates.h"
 #include "settings_window/SettingsText.h"
-#include "settings_window/TypedCoordinates.h"
 
 #include <cmath>
 

@@ -99,6 +99,12 @@ TEST_F(EngineLoadTest, AStreetAddressGivesTheBuilderItsTownAndTheStoreTheWholeTe
     load(51.4975, -0.1357);
     EXPECT_EQ(engine.bundle()->location.city, u"Westminster"_s) << "a town is taken as typed";
 
+    // Typed coordinates have no town: the title gives both numbers, short.
+    settings->setManualCity(u"21.4225, 39.8262"_s);
+    load(makkahLat, makkahLon);
+    EXPECT_EQ(engine.bundle()->location.city, u"21.42°N 39.83°E"_s);
+    EXPECT_EQ(settings->manualCity(), u"21.4225, 39.8262"_s) << "the field keeps what was typed";
+
     settings->setUseManualLocation(false);
     load(nyLat, nyLon, false, u"Brooklyn"_s);
     EXPECT_EQ(engine.bundle()->location.city, u"Brooklyn"_s) << "the caller's town";

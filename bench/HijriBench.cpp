@@ -3,6 +3,8 @@
 // sheet's page adds the texts and colours of every day.
 
 #include "local/LocalHijri.h"
+#include "network/HijriAuthority.h"
+#include "platform/CacheStore.h"
 #include "platform/Preferences.h"
 #include "tools/IslamicCalendar.h"
 
@@ -16,13 +18,15 @@ namespace {
 const LocalHijri::Location makkah{21.4225, 39.8262, 3};
 const QDateTime today(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
 
-// A private preferences store with an offset set, so every month not yet past
-// takes the shifted path and the user's own settings stay untouched.
+// A private cache store with an offset set, so every month not yet past
+// takes the shifted path and the user's own files stay untouched.
 void useScratchPreferences(const QTemporaryDir &dir)
 {
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", dir.path().toLocal8Bit());
     Preferences::resetStandard();
-    Preferences::standard().setInteger(QString(LocalHijri::dayOffsetKey), 1);
+    CacheStore::resetShared();
+    HijriAuthority::keepOffset(1, 0);
 }
 
 void gregorianYearOfGrids(benchmark::State &state)

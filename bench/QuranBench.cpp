@@ -73,7 +73,8 @@ BENCHMARK(versesOfTheLongestSurah)->Unit(benchmark::kMicrosecond);
 
 QCoro::Task<> loadEnglish(QuranLibrary *library, bool *done)
 {
-    co_await library->ensureLoaded(u"en"_s);
+    const QString english = u"en"_s;
+    co_await library->ensureLoaded(english);
     *done = true;
 }
 

@@ -8,6 +8,7 @@
 #include "app/ClockViewModel.h"
 #include "model/BundleModels.h"
 #include "model/Json.h"
+#include "network/BundleCache.h"
 #include "platform/Preferences.h"
 #include "settings/AppSettings.h"
 
@@ -44,11 +45,8 @@ int main(int argc, char **argv)
     settings.setLastKnownLat(bundle->location.lat);
     settings.setLastKnownLon(bundle->location.lon);
 
-    const QString id = settings.deviceId();
-    Preferences::standard().setValues(
-        {{ClockViewModel::cachedBundleKey(id), *Json::encode(*bundle)},
-         {ClockViewModel::cachedBundleLatKey(id), bundle->location.lat},
-         {ClockViewModel::cachedBundleLonKey(id), bundle->location.lon}});
+    BundleCache::store(*Json::encode(*bundle), {bundle->location.lat, bundle->location.lon},
+                       settings.deviceId());
     // Let the keychain's writes of the identifiers finish.
     QTimer::singleShot(1000, &app, &QCoreApplication::quit);
     return app.exec();

@@ -1,11 +1,18 @@
 #include "adhan/AdhanAudioCache.h"
 
 #include "platform/AppPaths.h"
+#include "platform/SoundOutput.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <cstdio>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +22,10 @@ namespace {
 
 // Anything this small is a broken download or a placeholder, not a recording.
 constexpr qint64 largestUnusableSize = 1000;
+
+// Decoding a first piece of audio takes a moment; this bounds a media system
+// that does not answer.
+constexpr std::chrono::seconds probeLimit{30};
 
 bool isKind(const QString &kind)
 {
@@ -62,41 +73,69 @@ bool hasCustom(const QString &kind)
     return customURL(kind).has_value();
 }
 
-bool installCustom(const QString &kind, const QUrl &from)
+Install installCustom(const QString &kind, const QUrl &from)
 {
     if (!isKind(kind) || !from.isLocalFile())
-        return false;
+        return Install::Unreadable;
     const QString destination = recordingPath(kind);
     // Picking the installed recording itself: it is already in place, and
     // copying a file onto itself would only risk it.
     if (sameFile(from.toLocalFile(), destination))
-        return usable(destination);
+        return usable(destination) ? Install::Installed : Install::TooSmall;
 
     QFile source(from.toLocalFile());
     if (!QFileInfo(source).isFile() || !source.open(QIODevice::ReadOnly))
-        return false;
-    // The copy goes to a temporary file beside the old recording and takes
-    // its place only when commit() renames it; until then the old one stays.
-    QSaveFile copy(destination);
-    if (!copy.open(QIODevice::WriteOnly))
-        return false;
+        return Install::Unreadable;
+    if (source.size() > largestRecordingBytes)
+        return Install::TooLarge;
+
+    // The copy goes to a file of its own beside the old recording and takes
+    // its place in one rename once it is whole and checked; until then the
+    // old one stays.
+    QTemporaryFile copy(storageDir() + u"/.incoming-XXXXXX"_s);
+    if (!copy.open())
+        return Install::NotSaved;
     qint64 copied = 0;
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 n = source.read(chunk.data(), chunk.size());
         if (n == 0)
             break;
-        if (n < 0 || copy.write(chunk.constData(), n) != n) {
-            copy.cancelWriting();
-            return false;
-        }
+        if (n < 0)
+            return Install::Unreadable;
+        // A file that grows while it is read is held to the same limit.
         copied += n;
+        if (copied > largestRecordingBytes)
+            return Install::TooLarge;
+        if (copy.write(chunk.constData(), n) != n)
+            return Install::NotSaved;
     }
-    if (copied <= largestUnusableSize) {
-        copy.cancelWriting();
-        return false;
+    if (copied <= largestUnusableSize)
+        return Install::TooSmall;
+    // Every byte on the disk before the copy can replace anything.
+    if (!copy.flush() || ::fsync(copy.handle()) != 0)
+        return Install::NotSaved;
+
+    switch (AudioFileProbe::probe(copy.fileName(), probeLimit)) {
+    case AudioFileProbe::Verdict::Audio:
+        break;
+    case AudioFileProbe::Verdict::NotAudio:
+        return Install::NotAudio;
+    case AudioFileProbe::Verdict::Undecided:
+        return Install::Unchecked;
     }
-    return copy.commit() && usable(destination);
+    if (::rename(QFile::encodeName(copy.fileName()).constData(),
+                 QFile::encodeName(destination).constData())
+        != 0)
+        return Install::NotSaved;
+    copy.setAutoRemove(false);
+    return usable(destination) ? Install::Installed : Install::NotSaved;
+}
+
+QCoro::Task<Install> installCustomInBackground(QString kind, QUrl from)
+{
+    QFuture<Install> installing = QtConcurrent::run(&installCustom, kind, from);
+    co_return co_await installing;
 }
 
 void clearCustom(const QString &kind)
@@ -110,6 +149,10 @@ void purgeLegacyServerCacheArtifacts()
     const QDir folder(storageDir());
     for (const QString &name :
          {u"manifest.json"_s, u"fajr.mp3.download"_s, u"regular.mp3.download"_s})
+        QFile::remove(folder.filePath(name));
+    // Copies an import left when the clock ended in the middle of it.
+    for (const QString &name :
+         folder.entryList({u".incoming-*"_s}, QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(folder.filePath(name));
 }
 

@@ -147,7 +147,11 @@ bool AdhanPlayer::playOnce(const QUrl &url, quint64 generation, bool custom)
 {
     if (generation != m_playGeneration)
         return false;
+    const quint64 recording = ++m_recording;
+    m_recordingHeard = false;
     std::unique_ptr<AudioFilePlayer> player = AudioFilePlayer::create();
+    connect(player.get(), &AudioFilePlayer::started, this,
+            [this, recording] { recordingStarted(recording); });
     // Queued: the end of a recording is handled on the next turn of the event
     // loop, never inside the sound system's own call.
     connect(
@@ -162,7 +166,27 @@ bool AdhanPlayer::playOnce(const QUrl &url, quint64 generation, bool custom)
     if (!player->play(url))
         return false;
     m_player = std::move(player);
+    if (!m_recordingHeard) {
+        Clock::shared().callAfter(soundStartLimit, this,
+                                  [this, recording] { recordingNotHeard(recording); });
+    }
     return true;
+}
+
+void AdhanPlayer::recordingStarted(quint64 recording)
+{
+    if (recording == m_recording)
+        m_recordingHeard = true;
+}
+
+void AdhanPlayer::recordingNotHeard(quint64 recording)
+{
+    if (recording != m_recording || m_recordingHeard || !m_player)
+        return;
+    Diagnostics::log(u"the adhan sound did not start within %1 s; the adhan shows without sound"_s
+                         .arg(soundStartLimit.count()));
+    dropRecording();
+    noSoundPlays(m_playGeneration);
 }
 
 void AdhanPlayer::recordingEnded(quint64 generation)
@@ -193,6 +217,7 @@ void AdhanPlayer::recordingFailed(quint64 generation, bool custom, const QString
 
 void AdhanPlayer::dropRecording()
 {
+    ++m_recording;
     if (!m_player)
         return;
     m_player->disconnect(this);

@@ -19,7 +19,9 @@ class AudioFilePlayer;
 // user's own recording of its kind, else the built-in one) with what the
 // ringing overlay shows of it, and the emergency alarm, a short run of alert
 // sounds with a banner of its own. The two are independent: neither stops the
-// other. Lives on the main thread; its timers run on Clock::shared().
+// other. Lives on the main thread; its timers run on Clock::shared(). It
+// never waits on the sound system: the overlay's state changes at once
+// whatever the sound does.
 class AdhanPlayer : public QObject
 {
     Q_OBJECT
@@ -71,6 +73,10 @@ public:
     // How long an adhan without a play length shows when no sound plays:
     // about as long as a recorded adhan.
     static constexpr std::chrono::seconds silentSeconds{180};
+    // A recording not heard this long after it was asked for counts as no
+    // sound (a sound server that hangs): it is dropped and the adhan shows
+    // silently, as when no sound can play at all.
+    static constexpr std::chrono::seconds soundStartLimit{5};
 
     // Starts, or starts again, eight alert sounds 1.3 s apart with a banner
     // that clears 10.4 s after the start. `vibrate` has no effect here.
@@ -106,6 +112,8 @@ private:
     void playFile(const QUrl &url, quint64 generation);
     void playBundled(bool fajr, quint64 generation);
     bool playOnce(const QUrl &url, quint64 generation, bool custom);
+    void recordingStarted(quint64 recording);
+    void recordingNotHeard(quint64 recording);
     void recordingEnded(quint64 generation);
     void recordingFailed(quint64 generation, bool custom, const QString &reason);
     void dropRecording();
@@ -129,6 +137,9 @@ private:
     QStringList m_rakatLines;
     QString m_rakatTotal;
     std::unique_ptr<AudioFilePlayer> m_player;
+    // Numbers each recording started, so a late word of a dropped one is void.
+    quint64 m_recording = 0;
+    bool m_recordingHeard = false;
     TaskHandle m_autoStopTask;
     quint64 m_playGeneration = 0;
     bool m_emergencyRinging = false;

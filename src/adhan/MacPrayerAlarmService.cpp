@@ -93,7 +93,7 @@ void MacPrayerAlarmService::tick()
     for (const QString &key : std::as_const(m_prayerKeys)) {
         if (m_firedToday.contains(key))
             continue;
-        const std::optional<QTime> time = PrayerTimeText::parse(m_prayers.value(key));
+        const std::optional<QTime> time = PlaceClock::prayerTime(m_prayers.value(key));
         if (!time)
             continue;
         const std::optional<QDateTime> moment = clock.at(today, *time);

@@ -5,16 +5,15 @@
 #include "adhan/PrayerPlace.h"
 #include "local/LocalPrayerTimes.h"
 #include "platform/AppEvents.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/DesktopSettings.h"
 #include "platform/Diagnostics.h"
 #include "platform/SerialQueue.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <coroutine>
 #include <functional>
@@ -106,7 +105,8 @@ void scheduleLocalNotifications(const ClockBundle &bundle, const QString &mode,
 
 QCoro::Task<> rescheduleJob(BundleRef bundle, QString mode, QString highLat)
 {
-    co_await NextTurn{};
+    NextTurn turn;
+    co_await turn;
     if (mode != u"off")
         MacPrayerAlarmService::shared().refresh(*bundle, mode, highLat);
     else
@@ -117,7 +117,8 @@ QCoro::Task<> rescheduleJob(BundleRef bundle, QString mode, QString highLat)
 
 QCoro::Task<> cancelJob()
 {
-    co_await NextTurn{};
+    NextTurn turn;
+    co_await turn;
     MacPrayerAlarmService::shared().setMode(u"off"_s);
     clearAllAdhanNotifications();
 }
@@ -236,7 +237,7 @@ QList<NotificationRequest> prayerRequests(const ClockBundle &bundle, const QStri
 
         for (const QString &prayer : prayerKeys) {
             const QString text = times.value(prayer);
-            const std::optional<QTime> time = PrayerTimeText::parse(text);
+            const std::optional<QTime> time = PlaceClock::prayerTime(text);
             if (!time)
                 continue;
             const std::optional<QDateTime> moment = clock.at(date, *time);
@@ -279,10 +280,9 @@ std::optional<NotificationSound> customAdhanSound(bool fajr, const QString &fold
         const QString target = UserNotificationCenter::soundsFolder() + u'/' + fileName;
         if (QFileInfo(target).size() == source.size())
             return NotificationSound::named(fileName);
-        QDir().mkpath(UserNotificationCenter::soundsFolder());
-        QSaveFile copy(target);
-        if (source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly)
-            && copy.write(source.readAll()) == source.size() && copy.commit())
+        QByteArray bytes;
+        if (AtomicFile::read(source.fileName(), &bytes) && bytes.size() == source.size()
+            && AtomicFile::write(target, bytes))
             return NotificationSound::named(fileName);
         Diagnostics::log(u"the notification sound could not be copied"_s);
         return std::nullopt;

@@ -9,40 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr double maximumOffsetSeconds = 18 * 3600;
-
-} // namespace
-
-PlaceClock PlaceClock::fromHours(double hours)
-{
-    PlaceClock clock;
-    const double seconds = std::trunc(hours * 3600);
-    if (std::isfinite(seconds) && std::fabs(seconds) <= maximumOffsetSeconds)
-        clock.m_offset = qint32(seconds);
-    return clock;
-}
-
-QDate PlaceClock::date(const QDateTime &instant) const
-{
-    if (m_offset)
-        return instant.toUTC().addSecs(*m_offset).date();
-    return instant.toLocalTime().date();
-}
-
-std::optional<QDateTime> PlaceClock::at(const QDate &date, const QTime &time) const
-{
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    if (m_offset)
-        return QDateTime(date, time, Qt::UTC).addSecs(-qint64(*m_offset));
-    const QDateTime local(date, time, Qt::LocalTime);
-    if (!local.isValid() || local.date() != date || local.time() != time)
-        return std::nullopt;
-    return local.toUTC();
-}
-
 PrayerPlace PrayerPlace::of(const ClockBundle &bundle)
 {
     PrayerPlace place;
@@ -72,26 +38,3 @@ QDateTime PrayerPlace::daysLater(const QDateTime &instant, int days) const
         return instant.toTimeZone(*zone).addDays(days).toUTC();
     return instant.toUTC().addDays(days);
 }
-
-namespace PrayerTimeText {
-
-std::optional<QTime> parse(const QString &text)
-{
-    const QStringList parts = text.split(u':');
-    if (parts.size() != 2)
-        return std::nullopt;
-    auto number = [](const QString &part) -> std::optional<int> {
-        if (part.isEmpty() || part.size() > 2
-            || !std::all_of(part.begin(), part.end(),
-                            [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            return std::nullopt;
-        return part.toInt();
-    };
-    const auto hour = number(parts[0]);
-    const auto minute = number(parts[1]);
-    if (!hour || !minute || *hour > 23 || *minute > 59)
-        return std::nullopt;
-    return QTime(*hour, *minute);
-}
-
-} // namespace PrayerTimeText

@@ -106,8 +106,8 @@ QCoro::Task<> AppShell::readSettings(QPointer<AppShell> self)
 {
     // The keyring may take seconds to answer (or to time out); the window is
     // already on screen meanwhile.
-    std::unique_ptr<AppSettings> settings
-        = co_await AppSettings::create(AppSettings::HostInfo::current());
+    AppSettings::HostInfo host = AppSettings::HostInfo::current();
+    std::unique_ptr<AppSettings> settings = co_await AppSettings::create(std::move(host));
     if (self)
         self->attach(std::move(settings));
 }

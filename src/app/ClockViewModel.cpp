@@ -3,7 +3,7 @@
 #include "app/ClockViewModel.h"
 
 #include "app/EngineNotices.h"
-#include "app/PlaceClock.h"
+#include "model/PlaceClock.h"
 #include "local/LocalBundleBuilder.h"
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
@@ -189,15 +189,16 @@ void ClockViewModel::checkPrayerTriggers()
         return;
     // Held here: a trigger may lead to a new bundle being published.
     const BundleRef shown = m_bundle;
-    const double tz = shown->location.tzOffsetHours;
+    const PlaceClock clock = PlaceClock::fromHours(shown->location.tzOffsetHours);
+    const QDate today = clock.date(m_now);
     for (const QString &key : adhanPrayers) {
-        const auto time = shown->prayers.constFind(key);
-        if (time == shown->prayers.constEnd())
+        const auto text = shown->prayers.constFind(key);
+        if (text == shown->prayers.constEnd())
             continue;
-        const auto hm = PlaceClock::hourMinute(*time);
-        if (!hm)
+        const std::optional<QTime> time = PlaceClock::prayerTime(*text);
+        if (!time)
             continue;
-        const auto moment = PlaceClock::momentOnDayOf(m_now, hm->first, hm->second, tz);
+        const std::optional<QDateTime> moment = clock.at(today, *time);
         if (!moment)
             continue;
         const qint64 elapsedMs = moment->msecsTo(m_now);
@@ -250,7 +251,7 @@ QCoro::Task<> ClockViewModel::maybeRefreshIfDue(AppSettings &settings)
 
 QString ClockViewModel::civilDayString(const ClockBundle &bundle) const
 {
-    return PlaceClock::dayString(m_now, bundle.location.tzOffsetHours);
+    return PlaceClock::fromHours(bundle.location.tzOffsetHours).dayString(m_now);
 }
 
 QCoro::Task<bool> ClockViewModel::softLocalTick(AppSettings &settings)
@@ -263,18 +264,18 @@ QCoro::Task<bool> ClockViewModel::softLocalTick(AppSettings &settings)
 
 bool ClockViewModel::isFridayNow(const ClockBundle &bundle) const
 {
-    return PlaceClock::weekday(m_now, bundle.location.tzOffsetHours) == 6;
+    return PlaceClock::fromHours(bundle.location.tzOffsetHours).weekday(m_now) == 6;
 }
 
 QString ClockViewModel::prayerDay(const QString &prayer, const ClockBundle &bundle) const
 {
     const QDateTime current = Clock::shared().now();
-    const double tz = bundle.location.tzOffsetHours;
-    QDate day = PlaceClock::date(current, tz);
+    const PlaceClock clock = PlaceClock::fromHours(bundle.location.tzOffsetHours);
+    QDate day = clock.date(current);
     // Later today at the place, the prayer's latest time was yesterday's
     // (an isha told of just after midnight).
-    if (const auto hm = PlaceClock::hourMinute(bundle.prayers.value(prayer))) {
-        const auto moment = PlaceClock::momentOnDayOf(current, hm->first, hm->second, tz);
+    if (const std::optional<QTime> time = PlaceClock::prayerTime(bundle.prayers.value(prayer))) {
+        const std::optional<QDateTime> moment = clock.at(day, *time);
         if (moment && *moment > current)
             day = day.addDays(-1);
     }

@@ -116,12 +116,9 @@ public:
     // starts the dial-logo pick.
     void hydrateFromCache(AppSettings &settings);
 
-    // The bundle cache of a device identity in the preferences.
+    // The bundle cache of a device identity (BundleCache).
     static std::optional<ClockBundle> loadCachedBundleAny(const QString &deviceId);
     static void clearCachedBundle(const QString &deviceId);
-    static QString cachedBundleKey(const QString &deviceId);
-    static QString cachedBundleLatKey(const QString &deviceId);
-    static QString cachedBundleLonKey(const QString &deviceId);
 
     // ---- Adhan --------------------------------------------------------------
 

@@ -6,7 +6,8 @@
 #include "app/EngineNotices.h"
 #include "model/AdhanTexts.h"
 #include "model/Rakat.h"
-#include "platform/Preferences.h"
+#include "platform/CacheStore.h"
+#include "platform/Clock.h"
 #include "settings/AppSettings.h"
 
 using namespace Qt::StringLiterals;
@@ -98,7 +99,7 @@ QString ClockViewModel::seenEmergencyKey(const QString &deviceId)
 QStringList ClockViewModel::seenEmergencyIds(const QString &deviceId)
 {
     const std::optional<QByteArray> stored
-        = Preferences::standard().data(seenEmergencyKey(deviceId));
+        = CacheStore::shared().data(seenEmergencyKey(deviceId));
     if (!stored)
         return {};
     return Json::decode<QList<QString>>(*stored).value_or(QStringList());
@@ -166,5 +167,6 @@ void ClockViewModel::handleEmergencyAlerts(const ClockBundle &bundle, AppSetting
     if (kept.size() > seenEmergencyLimit)
         kept = kept.mid(kept.size() - seenEmergencyLimit);
     if (const auto json = Json::encode(QList<QString>(kept)))
-        Preferences::standard().setData(seenEmergencyKey(deviceId), *json);
+        CacheStore::shared().store(seenEmergencyKey(deviceId),
+                                   {*json, Clock::shared().secondsSince1970()});
 }

@@ -6,10 +6,10 @@
 #include "local/LocalBundleBuilder.h"
 #include "model/TextScan.h"
 #include "network/BlessingsCache.h"
+#include "network/BundleCache.h"
 #include "network/HijriAuthority.h"
 #include "network/ThemeCache.h"
 #include "platform/Clock.h"
-#include "platform/Preferences.h"
 #include "settings/AppSettings.h"
 
 using namespace Qt::StringLiterals;
@@ -43,7 +43,8 @@ QCoro::Task<> ClockViewModel::load(double lat, double lon, AppSettings &settings
     m_adhanLang = settings.adhanLang();
     m_adhanNotifyMode = settings.notifyMode();
 
-    co_await HijriAuthority::sync(lat, lon, Clock::shared().now(), force);
+    const QDateTime now = Clock::shared().now();
+    co_await HijriAuthority::sync(lat, lon, now, force);
 
     // A typed street address gives the builder its town; the stored place
     // keeps the whole text.
@@ -96,15 +97,18 @@ QCoro::Task<> ClockViewModel::load(double lat, double lon, AppSettings &settings
     m_notices->configure();
     m_notices->reschedule(built, settings.notifyMode(), settings.highLat());
     handleEmergencyAlerts(built, settings);
-    co_await presencePing(settings, lat, lon, BundleRef(built), false);
+    const BundleRef shown(built);
+    co_await presencePing(settings, lat, lon, shown, false);
     loadEnded();
 }
 
 QCoro::Task<> ClockViewModel::reload(AppSettings &settings)
 {
-    if (settings.useManualLocation() && settings.hasManualCoordinates())
-        co_await load(settings.manualLat(), settings.manualLon(), settings, true, std::nullopt);
-    else if (m_lastLat && m_lastLon)
+    if (settings.useManualLocation() && settings.hasManualCoordinates()) {
+        const double lat = settings.manualLat();
+        const double lon = settings.manualLon();
+        co_await load(lat, lon, settings, true, std::nullopt);
+    } else if (m_lastLat && m_lastLon)
         co_await load(*m_lastLat, *m_lastLon, settings, true, std::nullopt);
 }
 
@@ -123,24 +127,9 @@ void ClockViewModel::hydrateFromCache(AppSettings &settings)
     pickLogoForSession(settings, false);
 }
 
-QString ClockViewModel::cachedBundleKey(const QString &deviceId)
-{
-    return u"cachedBundle."_s + deviceId;
-}
-
-QString ClockViewModel::cachedBundleLatKey(const QString &deviceId)
-{
-    return u"cachedBundleLat."_s + deviceId;
-}
-
-QString ClockViewModel::cachedBundleLonKey(const QString &deviceId)
-{
-    return u"cachedBundleLon."_s + deviceId;
-}
-
 std::optional<ClockBundle> ClockViewModel::loadCachedBundleAny(const QString &deviceId)
 {
-    const std::optional<QByteArray> data = Preferences::standard().data(cachedBundleKey(deviceId));
+    const std::optional<QByteArray> data = BundleCache::bundle(deviceId);
     if (!data)
         return std::nullopt;
     return Json::decode<ClockBundle>(*data);
@@ -151,15 +140,10 @@ void ClockViewModel::cacheBundle(const ClockBundle &bundle, const QString &devic
     const std::optional<QByteArray> json = Json::encode(bundle);
     if (!json)
         return;
-    // One write: the coordinates never describe another bundle than the one stored.
-    Preferences::standard().setValues({{cachedBundleKey(deviceId), *json},
-                                       {cachedBundleLatKey(deviceId), bundle.location.lat},
-                                       {cachedBundleLonKey(deviceId), bundle.location.lon}});
+    BundleCache::store(*json, {bundle.location.lat, bundle.location.lon}, deviceId);
 }
 
 void ClockViewModel::clearCachedBundle(const QString &deviceId)
 {
-    Preferences::standard().setValues({{cachedBundleKey(deviceId), QVariant()},
-                                       {cachedBundleLatKey(deviceId), QVariant()},
-                                       {cachedBundleLonKey(deviceId), QVariant()}});
+    BundleCache::clear(deviceId);
 }

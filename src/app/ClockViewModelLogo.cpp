@@ -42,8 +42,9 @@ QCoro::Task<> ClockViewModel::applyDialLogo(Branding branding, AppSettings &sett
     // One logo per opening of the window, unless asked to pick again.
     if (!force && m_logoSessionPicked && !m_dialLogoURL.isEmpty())
         co_return;
+    const qint64 rotateIndex = settings.logoRotateIndex();
     const std::optional<LogoDiskCache::DialPick> pick
-        = co_await LogoDiskCache::shared().dialFileURL(branding, settings.logoRotateIndex());
+        = co_await LogoDiskCache::shared().dialFileURL(branding, rotateIndex);
     if (!pick)
         co_return;
     m_logoSessionPicked = true;

@@ -58,10 +58,15 @@ void MacAppDelegate::handleDeepLink(const QUrl &url)
     const std::optional<QString> prayer = DeepLink::requestedPrayer(url);
     if (!prayer)
         return;
+    // The window was just brought back for the request that waits.
+    if (std::exchange(m_pendingPrayer, *prayer))
+        return;
     AppWindows::reopen();
     AppWindows::shared().activate();
     // A link never plays with force: the once-a-day rule and an adhan
     // switched off still hold.
-    Clock::shared().callAfter(linkPlayDelay, this,
-                              [prayer = *prayer] { NotificationScheduler::requestPlayFull(prayer, false); });
+    Clock::shared().callAfter(linkPlayDelay, this, [this] {
+        if (const std::optional<QString> pending = std::exchange(m_pendingPrayer, std::nullopt))
+            NotificationScheduler::requestPlayFull(*pending, false);
+    });
 }

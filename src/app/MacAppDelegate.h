@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <optional>
 
 // The application around the clock window: what happens once it has
 // started, when the user asks for it again (a second start, the tray's
@@ -34,9 +35,14 @@ public:
     void reopenFromDesktop();
     // The alarm's timer ends with the application.
     void applicationWillTerminate();
-    // Links opened with the application, each in turn.
+    // Links opened with the application, each in turn. Adhan links ask for
+    // one adhan at a time: a link that comes while a request waits replaces
+    // its prayer, so a flood of links asks for one adhan, the newest.
     void openUrls(const QList<QUrl> &urls);
 
 private:
     void handleDeepLink(const QUrl &url);
+
+    // The prayer of the adhan request that waits for linkPlayDelay.
+    std::optional<QString> m_pendingPrayer;
 };

@@ -289,7 +289,8 @@ QCoro::Task<> RootController::activated(QPointer<RootController> self)
 {
     const QPointer<AppSettings> settings = self->m_settings;
     const QPointer<ClockViewModel> engine = self->m_engine;
-    co_await engine->presencePing(*settings, std::nullopt, std::nullopt, BundleRef(), false);
+    const BundleRef noBundle;
+    co_await engine->presencePing(*settings, std::nullopt, std::nullopt, noBundle, false);
     if (!self || !settings || !engine)
         co_return;
     co_await BlessingsCache::sync(true);
@@ -297,8 +298,10 @@ QCoro::Task<> RootController::activated(QPointer<RootController> self)
         co_return;
     // The server's Hijri day decides whether the shown bundle is still right.
     const qint64 before = HijriAuthority::storedOffset();
-    co_await HijriAuthority::sync(engine->lastLat(), engine->lastLon(), Clock::shared().now(),
-                                  true);
+    const std::optional<double> lat = engine->lastLat();
+    const std::optional<double> lon = engine->lastLon();
+    const QDateTime now = Clock::shared().now();
+    co_await HijriAuthority::sync(lat, lon, now, true);
     if (self && HijriAuthority::storedOffset() != before)
         co_await resolveAndLoadFor(self, false);
 }
@@ -382,7 +385,8 @@ QCoro::Task<> RootController::syncSettingsThenLoad(QPointer<RootController> self
     const bool pulled = co_await settings->pullSavedAddressFromServer(true);
     if (!self || !settings || !engine)
         co_return;
-    co_await engine->presencePing(*settings, std::nullopt, std::nullopt, BundleRef(), false);
+    const BundleRef noBundle;
+    co_await engine->presencePing(*settings, std::nullopt, std::nullopt, noBundle, false);
     if (!self || !settings)
         co_return;
     co_await loadFromKnownLocationFor(self, true);

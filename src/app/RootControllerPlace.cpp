@@ -5,9 +5,9 @@
 
 #include "app/ClockViewModel.h"
 #include "model/TextScan.h"
+#include "network/BundleCache.h"
 #include "network/GoogleMapsClient.h"
 #include "platform/Clock.h"
-#include "platform/Preferences.h"
 #include "settings/AppSettings.h"
 #include "settings/LocationManager.h"
 #include "settings_window/SettingsText.h"
@@ -61,9 +61,10 @@ QCoro::Task<> RootController::resolveAndLoadFor(QPointer<RootController> self, b
         AppSettings &settings = *self->m_settings;
         if (resolved)
             co_await loadAt(self, *resolved, force);
-        else if (settings.hasManualCoordinates())
-            co_await loadAt(self, {settings.manualLat(), settings.manualLon()}, force);
-        else if (const std::optional<Place> last = self->lastKnownPlace())
+        else if (settings.hasManualCoordinates()) {
+            const Place typed{settings.manualLat(), settings.manualLon()};
+            co_await loadAt(self, typed, force);
+        } else if (const std::optional<Place> last = self->lastKnownPlace())
             co_await loadAt(self, *last, force);
         // Nothing to go on: the user is not pestered from here.
         co_return;
@@ -114,11 +115,12 @@ QCoro::Task<> RootController::loadFromKnownLocationFor(QPointer<RootController> 
         co_await loadAt(self, place, force);
         co_return;
     }
-    const Preferences &prefs = Preferences::standard();
-    const double cachedLat = prefs.doubleValue(ClockViewModel::cachedBundleLatKey(deviceId));
-    const double cachedLon = prefs.doubleValue(ClockViewModel::cachedBundleLonKey(deviceId));
-    if (std::abs(cachedLat) > knownCoordinate || std::abs(cachedLon) > knownCoordinate) {
-        co_await loadAt(self, {cachedLat, cachedLon}, force);
+    const BundleCache::Place stored = BundleCache::place(deviceId).value_or(BundleCache::Place{});
+    if (std::abs(stored.lat) > knownCoordinate || std::abs(stored.lon) > knownCoordinate) {
+        // Named rather than a temporary: g++ 12 destroys temporaries of a
+        // co_await expression twice.
+        const Place storedPlace{stored.lat, stored.lon};
+        co_await loadAt(self, storedPlace, force);
         co_return;
     }
     if (const std::optional<Place> fix = self->deviceFix()) {

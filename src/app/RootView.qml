@@ -81,6 +81,16 @@ Item {
         }
     }
 
+    // Told once when something the user set could not be saved, over
+    // whichever layer shows; the ringing overlay covers it.
+    SaveNoticeBar {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: model.margin
+        width: Math.min(implicitWidth, parent.width - 2 * model.margin)
+        z: 5
+    }
+
     // Fades in while an adhan rings over the face, and out when it ends; it
     // is dropped once faded out.
     Loader {

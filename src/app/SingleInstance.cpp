@@ -6,6 +6,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -94,6 +95,8 @@ SingleInstance::Start SingleInstance::start(const QStringList &messages)
     if (m_lock.error() == QLockFile::LockFailedError) {
         if (handOver(messages))
             return Start::HandedOver;
+        if (takeUnreadableLock())
+            return listen() ? Start::Primary : Start::Alone;
         Diagnostics::log(u"another Sorvane holds the lock but does not answer"_s);
         return Start::Alone;
     }
@@ -101,22 +104,57 @@ SingleInstance::Start SingleInstance::start(const QStringList &messages)
     return Start::Alone;
 }
 
+bool SingleInstance::takeUnreadableLock()
+{
+    // A start killed between making the lock and writing it leaves a lock
+    // that names no process, which Qt never counts as stale. With no clock
+    // answering on the socket it holds nothing. A clock that does hold it
+    // keeps it locked, so removing it fails.
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (m_lock.getLockInfo(&pid, &host, &application))
+        return false;
+    if (!m_lock.removeStaleLockFile() || !m_lock.tryLock(0))
+        return false;
+    Diagnostics::log(u"took over a single-instance lock that named no clock"_s);
+    return true;
+}
+
 bool SingleInstance::listen()
 {
-    // The lock is ours, so a socket still there was left by a clock that
-    // ended without cleaning up.
-    QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath)) {
-        Diagnostics::log(u"later starts cannot reach this clock: %1"_s.arg(m_server->errorString()));
-        return false;
-    }
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *peer = m_server->nextPendingConnection())
             serve(peer);
     });
-    return true;
+    const bool listening = openServer();
+    if (!listening)
+        Diagnostics::log(u"later starts cannot reach this clock: %1"_s.arg(m_server->errorString()));
+    Clock::shared().callAfter(listenCheckInterval, this, [this] { checkListening(); });
+    return listening;
+}
+
+bool SingleInstance::openServer()
+{
+    m_server->close();
+    // The lock is ours, so a socket still there was left by a clock that
+    // ended without cleaning up.
+    QLocalServer::removeServer(m_socketPath);
+    return m_server->listen(m_socketPath);
+}
+
+void SingleInstance::checkListening()
+{
+    // Qt closes the server, socket file and all, when a connection cannot be
+    // taken (no file left to take it with); something else may have removed
+    // the file. Either way later starts would run a clock of their own.
+    if (!m_server->isListening() || !QFileInfo::exists(m_socketPath)) {
+        if (openServer())
+            Diagnostics::log(u"the clock's socket was closed; listening again"_s);
+    }
+    Clock::shared().callAfter(listenCheckInterval, this, [this] { checkListening(); });
 }
 
 bool SingleInstance::handOver(const QStringList &messages)
@@ -146,6 +184,26 @@ bool SingleInstance::handOver(const QStringList &messages)
     return false;
 }
 
+void SingleInstance::makeRoomForPeer()
+{
+    m_peers.removeIf([](const Peer &held) {
+        return !held.socket || held.socket->state() == QLocalSocket::UnconnectedState;
+    });
+    if (m_peers.size() < maximumPeers)
+        return;
+    // The oldest that has said nothing; when every one has, the oldest.
+    qsizetype victim = 0;
+    for (qsizetype i = 0; i < m_peers.size(); ++i) {
+        if (!*m_peers.at(i).spoke) {
+            victim = i;
+            break;
+        }
+    }
+    QLocalSocket *dropped = m_peers.takeAt(victim).socket;
+    dropped->abort();
+    dropped->deleteLater();
+}
+
 void SingleInstance::serve(QLocalSocket *peer)
 {
     peer->setParent(this);
@@ -155,6 +213,9 @@ void SingleInstance::serve(QLocalSocket *peer)
         peer->deleteLater();
         return;
     }
+    makeRoomForPeer();
+    auto spoke = std::make_shared<bool>(false);
+    m_peers.append(Peer{peer, spoke});
     // Whatever the peer has not said by then, it will not say.
     Clock::shared().callAfter(messageTimeLimit, peer, [peer] {
         peer->abort();
@@ -163,7 +224,7 @@ void SingleInstance::serve(QLocalSocket *peer)
 
     auto buffer = std::make_shared<QByteArray>();
     auto lines = std::make_shared<int>(0);
-    const auto take = [this, peer, buffer, lines] {
+    const auto take = [this, peer, buffer, lines, spoke] {
         *buffer += peer->readAll();
         qsizetype end;
         while ((end = buffer->indexOf('\n')) >= 0) {
@@ -174,6 +235,7 @@ void SingleInstance::serve(QLocalSocket *peer)
                 peer->deleteLater();
                 return;
             }
+            *spoke = true;
             deliver(line);
         }
         if (buffer->size() > maximumMessageBytes) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QLockFile>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -17,7 +19,8 @@ class QLocalSocket;
 // what it was started for (the clock's links, else "reopen") and ends. The
 // running clock takes only those two kinds of message, only from its own
 // user, and only whole, short lines: anything else is dropped, and a peer
-// that never finishes is cut off.
+// that never finishes is cut off. Neither a flood of connections nor a
+// socket closed under it leaves later starts without a clock to reach.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -30,6 +33,13 @@ public:
     static constexpr int maximumMessages = 16;
     // A peer gets this long to say what it came for.
     static constexpr std::chrono::seconds messageTimeLimit{5};
+    // At most this many peers are held at once, far below the usual limit of
+    // 1024 open files: a flood of connections costs the oldest silent peers
+    // their connection instead of the clock its socket.
+    static constexpr int maximumPeers = 64;
+    // How often the running clock makes sure it still listens (the system
+    // closes the socket when it refuses a connection).
+    static constexpr std::chrono::seconds listenCheckInterval{2};
 
     // The socket (and its lock beside it, with ".lock" added) at `socketPath`;
     // by default in the user's runtime folder, which only the user can enter.
@@ -63,12 +73,24 @@ Q_SIGNALS:
     void linkReceived(const QUrl &url);
 
 private:
+    struct Peer {
+        QPointer<QLocalSocket> socket;
+        // Whether it has said a whole line yet.
+        std::shared_ptr<bool> spoke;
+    };
+
     bool listen();
+    bool openServer();
+    void checkListening();
+    bool takeUnreadableLock();
     bool handOver(const QStringList &messages);
     void serve(QLocalSocket *peer);
+    void makeRoomForPeer();
     void deliver(const QByteArray &line);
 
     QString m_socketPath;
     QLockFile m_lock;
     QLocalServer *m_server = nullptr;
+    // The peers held, oldest first.
+    QList<Peer> m_peers;
 };

@@ -4,6 +4,7 @@
 #include "app/Tray.h"
 #include "app/TrayMenu.h"
 #include "platform/Diagnostics.h"
+#include "platform/SoundOutput.h"
 #include "platform/TerminationSignals.h"
 #include "ui/AppFonts.h"
 
@@ -50,6 +51,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     Diagnostics::log(u"clock window shown"_s);
+    // The sound output is set up on its own thread now, not at the first
+    // prayer.
+    AudioFilePlayer::prepare();
 
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
                      &MacAppDelegate::reopenFromDesktop);

@@ -100,7 +100,8 @@ QCoro::Task<> NasaSunImageModel::refreshLoop(QPointer<NasaSunImageModel> model, 
             co_return;
         const double wait
             = NasaSunImage::refreshDelaySeconds(NasaSunImage::secondsUntilRefreshNeeded());
-        co_await Clock::shared().sleep(std::chrono::milliseconds(qint64(wait * 1000)));
+        const std::chrono::milliseconds pause(qint64(wait * 1000));
+        co_await Clock::shared().sleep(pause);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "local/LocalHijriPrivate.h"
 #include "model/LocalLabels.h"
-#include "platform/Preferences.h"
+#include "network/HijriAuthority.h"
 
 #include <QDate>
 
@@ -62,7 +62,7 @@ FixedZone civilZone()
 
 qint64 dayOffset()
 {
-    return Preferences::standard().integer(QString(dayOffsetKey));
+    return HijriAuthority::storedOffset();
 }
 
 std::pair<int, int> followingMonth(int year, int month)

@@ -79,7 +79,8 @@ inline constexpr std::array<AnnualDate, 9> annual{{
     {12, 10, QLatin1String("eid_al_adha")},
 }};
 
-// The preference that holds the authority's day offset (read only here).
+// The cache store's entry that holds the authority's day offset (read only
+// here; earlier builds kept it in the settings file under the same key).
 inline constexpr QLatin1String dayOffsetKey("hijri.authority.dayOffset");
 
 // The zone whose midnight begins a civil Hijri day. Everything that needs the

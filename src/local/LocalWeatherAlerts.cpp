@@ -136,8 +136,9 @@ QCoro::Task<std::optional<QList<Alert>>> nws(double lat, double lon)
 {
     QList<QPair<QByteArray, QByteArray>> headers{{"User-Agent", nwsUserAgent()},
                                                  {"Accept", "application/geo+json"}};
+    QUrl url = nwsUrl(lat, lon);
     const std::optional<QList<QJsonObject>> features
-        = co_await weatherAlertFeatures(nwsUrl(lat, lon), std::move(headers));
+        = co_await weatherAlertFeatures(std::move(url), std::move(headers));
     if (!features)
         co_return std::nullopt;
     co_return nwsAlerts(*features);
@@ -269,8 +270,9 @@ QCoro::Task<std::optional<QList<Alert>>>
 environmentCanada(double lat, double lon, std::optional<QString> admin1, QString scope)
 {
     QList<QPair<QByteArray, QByteArray>> headers{{"User-Agent", environmentCanadaUserAgent()}};
+    QUrl url = environmentCanadaUrl(lat, lon, scope);
     const std::optional<QList<QJsonObject>> features
-        = co_await weatherAlertFeatures(environmentCanadaUrl(lat, lon, scope), std::move(headers));
+        = co_await weatherAlertFeatures(std::move(url), std::move(headers));
     if (!features)
         co_return std::nullopt;
     co_return environmentCanadaAlerts(*features, admin1, scope);

@@ -103,7 +103,8 @@ QString APIClient::logoSlotPath(qint64 slot)
 
 QCoro::Task<std::optional<ThemeConfig>> APIClient::fetchTheme()
 {
-    const Http::Response response = co_await Http::get(serverUrl(u"/v1/theme"_s), themeTimeout);
+    const QUrl url = serverUrl(u"/v1/theme"_s);
+    const Http::Response response = co_await Http::get(url, themeTimeout);
     if (response.isOk()) {
         if (auto theme = Json::decode<ThemeConfig>(response.body))
             co_return theme;
@@ -113,7 +114,8 @@ QCoro::Task<std::optional<ThemeConfig>> APIClient::fetchTheme()
 
 QCoro::Task<std::optional<ThemeConfig>> APIClient::fetchThemeViaBundle()
 {
-    const Http::Response response = co_await Http::get(sampleBundleUrl(), bundleTimeout);
+    const QUrl url = sampleBundleUrl();
+    const Http::Response response = co_await Http::get(url, bundleTimeout);
     if (!response.isOk())
         co_return std::nullopt;
     const auto bundle = Json::decode<ClockBundle>(response.body);
@@ -124,8 +126,8 @@ QCoro::Task<std::optional<ThemeConfig>> APIClient::fetchThemeViaBundle()
 
 QCoro::Task<std::optional<Branding>> APIClient::fetchBranding()
 {
-    const Http::Response response
-        = co_await Http::get(serverUrl(u"/v1/branding"_s), brandingTimeout);
+    const QUrl url = serverUrl(u"/v1/branding"_s);
+    const Http::Response response = co_await Http::get(url, brandingTimeout);
     if (response.isOk()) {
         const auto branding = Json::decode<Branding>(response.body);
         if (branding && branding->logoAvailable)
@@ -138,7 +140,8 @@ QCoro::Task<std::optional<Branding>> APIClient::fetchBranding()
 
 QCoro::Task<std::optional<Branding>> APIClient::fetchBrandingViaBundle()
 {
-    const Http::Response response = co_await Http::get(sampleBundleUrl(), bundleTimeout);
+    const QUrl url = sampleBundleUrl();
+    const Http::Response response = co_await Http::get(url, bundleTimeout);
     if (!response.isOk())
         co_return std::nullopt;
     const auto bundle = Json::decode<ClockBundle>(response.body);

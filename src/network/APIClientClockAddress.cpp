@@ -68,8 +68,8 @@ QCoro::Task<bool> APIClient::presenceCheckin(QJsonObject body)
     const QUrl url = serverUrl(u"/v1/checkin"_s);
     if (url.isEmpty())
         co_return false;
-    const Http::Response response
-        = co_await Http::post(url, QJsonDocument(body).toJson(QJsonDocument::Compact),
-                              QByteArrayLiteral("application/json"), checkinTimeout);
+    const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const QByteArray contentType = QByteArrayLiteral("application/json");
+    const Http::Response response = co_await Http::post(url, json, contentType, checkinTimeout);
     co_return acceptedReply(response.body);
 }

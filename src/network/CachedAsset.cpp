@@ -1,11 +1,10 @@
 #include "network/CachedAsset.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -43,17 +42,7 @@ std::optional<QByteArray> readFile(const QString &path)
 
 bool writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // commit() moves a file into place even when its buffered tail could not
-    // be written (a full disk): flushing first is what tells.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return AtomicFile::write(path, bytes).ok();
 }
 
 double secondsSince2001(const QDateTime &moment)

@@ -22,8 +22,8 @@ namespace CachedAsset {
 
 // The whole file; none when it is missing or cannot be read.
 std::optional<QByteArray> readFile(const QString &path);
-// Writes the bytes to a temporary file beside `path` and moves it into place,
-// creating the folder first. On any failure the old file stays as it was.
+// Replaces the file through AtomicFile, creating the folder first. On any
+// failure (a full disk included) the old file stays as it was.
 bool writeAtomically(const QString &path, const QByteArray &bytes);
 // A record kept as a JSON file; none when the file is missing or does not
 // decode (a damaged file reads as nothing stored).

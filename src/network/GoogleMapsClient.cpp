@@ -232,8 +232,8 @@ GoogleMapsClient::autocomplete(QString input, std::optional<double> lat, std::op
         items.append({u"location"_s, location});
         items.append({u"radius"_s, u"50000"_s});
     }
-    const auto reply
-        = co_await fetchObject(serviceUrl(u"/maps/api/place/autocomplete/json"_s, items));
+    const std::optional<QUrl> url = serviceUrl(u"/maps/api/place/autocomplete/json"_s, items);
+    const auto reply = co_await fetchObject(url);
     if (!reply)
         co_return {};
     QList<AddressSuggestion> suggestions;
@@ -259,7 +259,8 @@ QCoro::Task<std::optional<PlaceResult>> GoogleMapsClient::place(QString placeId)
         {u"place_id"_s, placeId},
         {u"fields"_s, u"geometry,formatted_address,name,address_components"_s},
         {u"key"_s, {}}};
-    const auto reply = co_await fetchObject(serviceUrl(u"/maps/api/place/details/json"_s, items));
+    const std::optional<QUrl> url = serviceUrl(u"/maps/api/place/details/json"_s, items);
+    const auto reply = co_await fetchObject(url);
     if (!reply)
         co_return notFound;
     const auto result = object(*reply, u"result"_s);
@@ -291,7 +292,8 @@ QCoro::Task<std::optional<PlaceResult>> GoogleMapsClient::place(QString placeId)
 QCoro::Task<GeocodeResult> GoogleMapsClient::geocode(QString address)
 {
     const QueryText::Items items{{u"address"_s, address}, {u"key"_s, {}}};
-    const auto reply = co_await fetchObject(serviceUrl(u"/maps/api/geocode/json"_s, items));
+    const std::optional<QUrl> url = serviceUrl(u"/maps/api/geocode/json"_s, items);
+    const auto reply = co_await fetchObject(url);
     const auto results = reply ? objects(*reply, u"results"_s) : std::nullopt;
     if (!results || results->isEmpty())
         co_return GeocodeResult{};
@@ -327,7 +329,8 @@ QCoro::Task<GoogleMapsClient::ReverseGeocode> GoogleMapsClient::reverseGeocode(d
     if (latlng.isEmpty())
         co_return ReverseGeocode{};
     const QueryText::Items items{{u"latlng"_s, latlng}, {u"key"_s, {}}};
-    const auto reply = co_await fetchObject(serviceUrl(u"/maps/api/geocode/json"_s, items));
+    const std::optional<QUrl> url = serviceUrl(u"/maps/api/geocode/json"_s, items);
+    const auto reply = co_await fetchObject(url);
     const auto results = reply ? objects(*reply, u"results"_s) : std::nullopt;
     if (!results || results->isEmpty())
         co_return ReverseGeocode{};
@@ -409,7 +412,8 @@ QCoro::Task<GoogleMapsClient::TimeZone> GoogleMapsClient::timeZone(double lat, d
 
 QCoro::Task<bool> GoogleMapsClient::streetViewAvailable(double lat, double lon)
 {
-    const auto reply = co_await fetchObject(streetViewMetadataUrl(lat, lon));
+    const std::optional<QUrl> url = streetViewMetadataUrl(lat, lon);
+    const auto reply = co_await fetchObject(url);
     if (!reply)
         co_return true;
     const auto status = text(*reply, u"status"_s);
@@ -419,7 +423,8 @@ QCoro::Task<bool> GoogleMapsClient::streetViewAvailable(double lat, double lon)
 QCoro::Task<std::optional<GoogleMapsClient::StreetViewCamera>>
 GoogleMapsClient::streetViewCamera(double lat, double lon)
 {
-    const auto reply = co_await fetchObject(streetViewMetadataUrl(lat, lon));
+    const std::optional<QUrl> url = streetViewMetadataUrl(lat, lon);
+    const auto reply = co_await fetchObject(url);
     if (!reply || text(*reply, u"status"_s) != u"OK"_s)
         co_return std::nullopt;
     const auto location = object(*reply, u"location"_s);

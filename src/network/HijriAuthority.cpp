@@ -5,7 +5,10 @@
 #include "network/Http.h"
 #include "network/QueryText.h"
 #include "platform/Clock.h"
-#include "platform/Preferences.h"
+#include "platform/CacheStore.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <array>
 
@@ -19,10 +22,6 @@ namespace {
 constexpr auto requestTimeout = 15s;
 constexpr std::array<qint64, 5> candidates{0, -1, 1, -2, 2};
 
-const QString syncedAtKey = u"hijri.authority.syncedAt"_s;
-const QString anchorGregorianKey = u"hijri.authority.anchorGregorian"_s;
-const QString hijriYMDKey = u"hijri.authority.hijriYMD"_s;
-const QString sourceKey = u"hijri.authority.source"_s;
 
 QString isoDate(qint64 year, qint64 month, qint64 day)
 {
@@ -44,7 +43,20 @@ bool agrees(const RemotePayload &remote, const QDateTime &date, qint64 days)
 
 qint64 storedOffset()
 {
-    return Preferences::standard().integer(QString(LocalHijri::dayOffsetKey));
+    const std::optional<QByteArray> stored
+        = CacheStore::shared().data(QString(LocalHijri::dayOffsetKey));
+    return stored ? stored->trimmed().toLongLong() : 0;
+}
+
+double syncedAt()
+{
+    return CacheStore::shared().stamp(QString(LocalHijri::dayOffsetKey));
+}
+
+void keepOffset(qint64 offset, double confirmedAt)
+{
+    CacheStore::shared().store(QString(LocalHijri::dayOffsetKey),
+                               {QByteArray::number(offset), confirmedAt});
 }
 
 std::optional<QUrl> makeURL(std::optional<double> lat, std::optional<double> lon,
@@ -81,11 +93,10 @@ qint64 resolveOffset(const RemotePayload &remote, const QDateTime &date)
 QCoro::Task<qint64> sync(std::optional<double> lat, std::optional<double> lon, QDateTime date,
                          bool force)
 {
-    Preferences &preferences = Preferences::standard();
     if (!force) {
-        const double syncedAt = preferences.doubleValue(syncedAtKey);
+        const double confirmed = syncedAt();
         // A stamp ahead of the clock counts as fresh too.
-        if (syncedAt > 0 && Clock::shared().secondsSince1970() - syncedAt < freshSeconds)
+        if (confirmed > 0 && Clock::shared().secondsSince1970() - confirmed < freshSeconds)
             co_return storedOffset();
     }
 
@@ -100,14 +111,15 @@ QCoro::Task<qint64> sync(std::optional<double> lat, std::optional<double> lon, Q
         co_return storedOffset();
 
     const qint64 offset = resolveOffset(*remote, date);
-    Preferences &store = Preferences::standard();
-    store.setInteger(QString(LocalHijri::dayOffsetKey), offset);
-    store.setString(anchorGregorianKey, isoDate(remote->gregorian.year, remote->gregorian.month,
-                                                remote->gregorian.day));
-    store.setString(hijriYMDKey,
-                    isoDate(remote->hijri.year, remote->hijri.month, remote->hijri.day));
-    store.setString(sourceKey, remote->source.value_or(u"aladhan"_s));
-    store.setDouble(syncedAtKey, Clock::shared().secondsSince1970());
+    const double now = Clock::shared().secondsSince1970();
+    const QJsonObject answer{
+        {"anchorGregorian"_L1,
+         isoDate(remote->gregorian.year, remote->gregorian.month, remote->gregorian.day)},
+        {"hijriYMD"_L1, isoDate(remote->hijri.year, remote->hijri.month, remote->hijri.day)},
+        {"source"_L1, remote->source.value_or(u"aladhan"_s)}};
+    CacheStore::shared().store(answerKey,
+                               {QJsonDocument(answer).toJson(QJsonDocument::Compact), now});
+    keepOffset(offset, now);
     co_return offset;
 }
 

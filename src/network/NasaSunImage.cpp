@@ -4,8 +4,8 @@
 #include "network/Endpoints.h"
 #include "network/Http.h"
 #include "platform/AppPaths.h"
+#include "platform/CacheStore.h"
 #include "platform/Clock.h"
-#include "platform/Preferences.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,12 +22,11 @@ namespace NasaSunImage {
 namespace {
 
 constexpr auto requestTimeout = 20s;
-const QString cachedDayKey = u"nasaSun.cachedDay"_s;
 
 bool isTodaysPicture()
 {
-    const std::optional<QString> day = Preferences::standard().string(cachedDayKey);
-    return day && *day == dayStamp(Clock::shared().now());
+    const std::optional<QByteArray> day = CacheStore::shared().data(cachedDayKey);
+    return day && QString::fromUtf8(*day) == dayStamp(Clock::shared().now());
 }
 
 // How long ago the stored picture was written; none without a file.
@@ -142,7 +141,8 @@ bool storeCache(const QByteArray &data)
     if (!CachedAsset::writeAtomically(path, data))
         return false;
     stampModificationTime(path);
-    Preferences::standard().setString(cachedDayKey, dayStamp(Clock::shared().now()));
+    CacheStore::shared().store(cachedDayKey, {dayStamp(Clock::shared().now()).toUtf8(),
+                                              Clock::shared().secondsSince1970()});
     return true;
 }
 

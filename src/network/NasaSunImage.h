@@ -13,7 +13,7 @@
 // The live picture of the sun from NASA SDO (or from an address the theme
 // gives). The last picture is kept in one file in the caches folder,
 // "nasa_sdo_sun_latest.jpg", with the UTC day it was stored on in the
-// preference "nasaSun.cachedDay"; it stays fresh for the user's refresh
+// cache store's entry "nasaSun.cachedDay"; it stays fresh for the user's refresh
 // interval and never past the end of its UTC day. The file's modification
 // time is the moment it was stored, on our clock.
 namespace NasaSunImage {
@@ -41,6 +41,9 @@ QUrl fetchURL(const std::optional<QString> &text);
 QString dayStamp(const QDateTime &moment);
 
 QString cacheFilePath();
+// The cache store's entry naming the UTC day of the stored picture (earlier
+// builds: the same key in the settings file).
+inline const QString cachedDayKey = QStringLiteral("nasaSun.cachedDay");
 // The stored picture when it is of today (UTC), younger than maxAgeHours and
 // not empty.
 std::optional<QByteArray> cachedDataIfFresh();

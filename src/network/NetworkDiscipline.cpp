@@ -1,7 +1,7 @@
 #include "network/NetworkDiscipline.h"
 
 #include "platform/Clock.h"
-#include "platform/Preferences.h"
+#include "platform/CacheStore.h"
 
 #include <cmath>
 
@@ -42,22 +42,22 @@ QString placeKey(double lat, double lon)
     return QString::asprintf("%.3f,%.3f", toThousandths(lat), toThousandths(lon));
 }
 
-QString dataKey(const QString &key)
+QString entryKey(const QString &key)
 {
-    return u"netCache.v1.data."_s + key;
+    return u"net."_s + key;
 }
 
-QString stampKey(const QString &key)
+double stamp(const QString &key)
 {
-    return u"netCache.v1.ts."_s + key;
+    return CacheStore::shared().stamp(entryKey(key));
 }
 
 bool isFresh(const QString &key, double maxAge)
 {
-    const double stamp = Preferences::standard().doubleValue(stampKey(key));
-    if (!(stamp > 0))
+    const double stored = stamp(key);
+    if (!(stored > 0))
         return false;
-    return Clock::shared().secondsSince1970() - stamp < maxAge;
+    return Clock::shared().secondsSince1970() - stored < maxAge;
 }
 
 double maxAge(qint64 hours)
@@ -72,22 +72,23 @@ bool canReuse(const QString &key, qint64 hours, bool force)
 
 std::optional<QByteArray> loadData(const QString &key)
 {
-    const QVariant value = Preferences::standard().object(dataKey(key));
-    if (value.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
-    return value.toByteArray();
+    return CacheStore::shared().data(entryKey(key));
 }
 
 void storeData(const QByteArray &data, const QString &key)
 {
-    // Data and stamp land together, so a stamp never vouches for missing data.
-    Preferences::standard().setValues(
-        {{dataKey(key), data}, {stampKey(key), Clock::shared().secondsSince1970()}});
+    // Data and stamp are one file, so a stamp never vouches for missing data.
+    CacheStore::shared().store(entryKey(key), {data, Clock::shared().secondsSince1970()});
 }
 
 void touch(const QString &key)
 {
-    Preferences::standard().setDouble(stampKey(key), Clock::shared().secondsSince1970());
+    CacheStore::shared().touch(entryKey(key), Clock::shared().secondsSince1970());
+}
+
+void remove(const QString &key)
+{
+    CacheStore::shared().remove(entryKey(key));
 }
 
 } // namespace NetworkDiscipline

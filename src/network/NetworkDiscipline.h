@@ -43,11 +43,12 @@ struct CachedAlerts {
     SORVANE_JSON_RECORD(CachedAlerts)
 };
 
-// Outside answers kept in the preferences with the moment they were stored,
-// so the clock works offline and does not ask again while an answer is fresh.
-// For a cache key K (used verbatim) the data lives under "netCache.v1.data.K"
-// and the time stamp (seconds since 1970, a double) under "netCache.v1.ts.K".
-// Each caller chooses its maximum age. Callable from any thread.
+// Outside answers kept with the moment they were stored, so the clock works
+// offline and does not ask again while an answer is fresh. For a cache key K
+// (used verbatim) the data and its time stamp (seconds since 1970) are one
+// entry of the cache store, "net.K" (earlier builds kept them in the settings
+// file as "netCache.v1.data.K" and "netCache.v1.ts.K"). Each caller chooses
+// its maximum age. Callable from any thread.
 namespace NetworkDiscipline {
 
 struct WeatherProvider {
@@ -72,8 +73,10 @@ const QList<IntervalChoice> &intervalChoices();
 // positions share an entry.
 QString placeKey(double lat, double lon);
 
-QString dataKey(const QString &key);
-QString stampKey(const QString &key);
+// The cache store's entry for the key.
+QString entryKey(const QString &key);
+// When the key was stored or stamped, seconds since 1970; 0 when never.
+double stamp(const QString &key);
 
 // Whether the key's time stamp is set (above 0) and younger than maxAge
 // seconds, strictly. Does not look at the data.
@@ -84,12 +87,14 @@ double maxAge(qint64 hours);
 // otherwise the entry is reused while fresh for the hours setting.
 bool canReuse(const QString &key, qint64 hours, bool force);
 
-// The stored bytes; none when absent or not stored as bytes.
+// The stored bytes; none when absent, only stamped, or damaged on disk.
 std::optional<QByteArray> loadData(const QString &key);
 // Stores the bytes, then stamps the key with the current time.
 void storeData(const QByteArray &data, const QString &key);
 // Stamps the key with the current time and leaves its data alone.
 void touch(const QString &key);
+// Forgets the key's data and stamp.
+void remove(const QString &key);
 
 // The stored bytes decoded as T; none when absent or undecodable.
 template<typename T>

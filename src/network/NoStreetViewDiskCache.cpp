@@ -136,15 +136,16 @@ void NoStreetViewDiskCache::touchStamp() const
 
 QCoro::Task<std::optional<NoStreetViewDiskCache::NosvMeta>> NoStreetViewDiskCache::fetchMeta() const
 {
-    const Http::Response reply
-        = co_await Http::get(APIClient::serverUrl(QString::fromLatin1(metaPath)), metaTimeout);
+    const QUrl metaUrl = APIClient::serverUrl(QString::fromLatin1(metaPath));
+    const Http::Response reply = co_await Http::get(metaUrl, metaTimeout);
     if (reply.isOk()) {
         if (auto meta = Json::decode<NosvMeta>(reply.body))
             co_return meta;
     }
 
     // No usable metadata: the picture's own headers tell.
-    const Http::Response head = co_await Http::head(remoteUrl(), metaTimeout);
+    const QUrl pictureUrl = remoteUrl();
+    const Http::Response head = co_await Http::head(pictureUrl, metaTimeout);
     const QString path = QString::fromLatin1(remotePath);
     if (head.status == 404)
         co_return NosvMeta{.available = false, .url = path};
@@ -175,7 +176,8 @@ QCoro::Task<bool> NoStreetViewDiskCache::syncNow(bool force, qint64 maxAgeHours)
     if (!cachedData() || !local)
         co_return co_await store(remote);
     if (!remote) {
-        if (co_await CachedAsset::changedOnServer(remoteUrl(), local, VersionRule))
+        const QUrl pictureUrl = remoteUrl();
+        if (co_await CachedAsset::changedOnServer(pictureUrl, local, VersionRule))
             co_return co_await store(remote);
         touchStamp();
         co_return true;
@@ -190,7 +192,8 @@ QCoro::Task<bool> NoStreetViewDiskCache::syncNow(bool force, qint64 maxAgeHours)
 
 QCoro::Task<bool> NoStreetViewDiskCache::store(std::optional<QString> remoteVersion)
 {
-    const auto downloaded = co_await CachedAsset::download(remoteUrl(), remoteVersion, VersionRule);
+    const QUrl pictureUrl = remoteUrl();
+    const auto downloaded = co_await CachedAsset::download(pictureUrl, remoteVersion, VersionRule);
     // The manifest names a version only once its picture is on disk.
     if (downloaded && CachedAsset::writeAtomically(filePath(), downloaded->bytes)) {
         saveManifest(

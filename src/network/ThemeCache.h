@@ -2,16 +2,21 @@
 
 #include "model/SideRecords.h"
 
+#include <QString>
+
 #include <QCoro/QCoroTask>
 
 #include <optional>
 
-// The server's last theme, kept in the preferences ("adminTheme.v1", its time
-// stamp under "adminTheme.v1.ts") so it is there at once, also offline. The
-// server is asked again at most every 15 minutes unless forced.
+// The server's last theme, kept with its time stamp in the cache store
+// ("adminTheme.v1") so it is there at once, also offline. The server is
+// asked again at most every 15 minutes unless forced.
 namespace ThemeCache {
 
 inline constexpr double freshSeconds = 900;
+// Its entry in the cache store (earlier builds: the same key in the
+// settings file, the stamp under "adminTheme.v1.ts").
+inline const QString entryKey = QStringLiteral("adminTheme.v1");
 
 // The stored theme; none when absent or undecodable.
 std::optional<ThemeConfig> cached();

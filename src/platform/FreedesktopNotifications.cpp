@@ -52,7 +52,8 @@ FreedesktopNotifications::~FreedesktopNotifications()
 QCoro::Task<std::optional<NotificationServerInformation>>
 FreedesktopNotifications::serverInformation()
 {
-    const QDBusMessage reply = co_await send(m_bus, call(QStringLiteral("GetServerInformation")));
+    const QDBusMessage request = call(QStringLiteral("GetServerInformation"));
+    const QDBusMessage reply = co_await send(m_bus, request);
     const QVariantList args = reply.arguments();
     if (reply.type() != QDBusMessage::ReplyMessage || args.size() != 4)
         co_return std::nullopt;
@@ -62,7 +63,8 @@ FreedesktopNotifications::serverInformation()
 
 QCoro::Task<QStringList> FreedesktopNotifications::capabilities()
 {
-    const QDBusMessage reply = co_await send(m_bus, call(QStringLiteral("GetCapabilities")));
+    const QDBusMessage request = call(QStringLiteral("GetCapabilities"));
+    const QDBusMessage reply = co_await send(m_bus, request);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
         co_return QStringList();
     co_return reply.arguments().constFirst().toStringList();

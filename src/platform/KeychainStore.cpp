@@ -1,7 +1,9 @@
 #include "platform/KeychainStore.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/Diagnostics.h"
+#include "platform/SaveNotice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QThread>
 
@@ -135,16 +136,17 @@ bool FileKeychainStore::write(const QString &account, const QByteArray &data) co
     QJsonObject items = readItems(m_filePath);
     items.insert(account, QString::fromLatin1(data.toBase64()));
 
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Closed to everyone else before a single byte is in it.
-    if (!file.setPermissions(ownerOnlyFile)) {
-        file.cancelWriting();
+    // Closed to everyone else before a single byte is in it; the items
+    // already kept stay whole until the new file is.
+    const AtomicFile::Outcome outcome = AtomicFile::write(
+        m_filePath, QJsonDocument(items).toJson(QJsonDocument::Compact),
+        AtomicFile::Access::OwnerOnly);
+    if (!outcome) {
+        SaveNotice::shared().saveFailed(SaveNotice::Kept::Identity, outcome.reason());
         return false;
     }
-    file.write(QJsonDocument(items).toJson(QJsonDocument::Compact));
-    return file.commit();
+    SaveNotice::shared().saved(SaveNotice::Kept::Identity);
+    return true;
 }
 
 // ---------------------------------------------------------------------------

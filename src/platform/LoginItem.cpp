@@ -116,7 +116,10 @@ LoginItem::Status XdgAutostartLoginItem::status() const
         return Status::NotRegistered;
     const QString text = QString::fromUtf8(entry.readAll());
     const bool hidden = entryValue(text, u"Hidden"_s) == u"true"_s;
-    return hidden ? Status::NotRegistered : Status::Enabled;
+    // GNOME's session settings switch an entry off with a key of their own
+    // and leave Hidden alone; the session then skips the entry all the same.
+    const bool switchedOff = entryValue(text, u"X-GNOME-Autostart-enabled"_s) == u"false"_s;
+    return hidden || switchedOff ? Status::NotRegistered : Status::Enabled;
 }
 
 bool XdgAutostartLoginItem::registerItem()

@@ -27,7 +27,8 @@ public:
 };
 
 // The freedesktop autostart entry $XDG_CONFIG_HOME/autostart/sorvane.desktop:
-// present and not hidden means the desktop starts the program at login.
+// present, not hidden and not switched off by GNOME (X-GNOME-Autostart-enabled)
+// means the desktop starts the program at login.
 // Registering writes the entry in one step, unregistering removes it.
 class XdgAutostartLoginItem final : public LoginItem
 {

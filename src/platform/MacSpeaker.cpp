@@ -2,6 +2,7 @@
 
 #include "platform/Diagnostics.h"
 #include "platform/FactorySlot.h"
+#include "platform/SoundThread.h"
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>
@@ -20,7 +21,7 @@ namespace {
 FactorySlot<SpeakerOutput> speakerFactory;
 
 // A sound server answers a local socket at once; this only bounds a server
-// that hangs, so the adhan is never held up for long.
+// that hangs, so the sound handed over after this is never held up for long.
 constexpr auto serverPatience = 2s;
 
 // One short conversation with the sound server, on a private main loop run
@@ -176,6 +177,11 @@ void SpeakerOutput::setFactory(Factory factory)
 namespace MacSpeaker {
 
 void makeAudible()
+{
+    SoundThread::post(&makeAudibleNow);
+}
+
+void makeAudibleNow()
 {
     const std::unique_ptr<SpeakerOutput> output = SpeakerOutput::create();
     if (!output->openDefaultOutput())

@@ -33,7 +33,13 @@ namespace MacSpeaker {
 
 // On the default output, raises a main volume below 0.35 to 0.55 and clears
 // the mute. Never fails visibly: without a sound server it does nothing (and
-// says so once in the diagnostics).
+// says so once in the diagnostics). Handed to the sound thread: returns at
+// once, and the sound handed over after it finds the output audible.
 void makeAudible();
+
+// The same, done on the calling thread: it waits on the sound server (a
+// couple of seconds at most for each question when the server hangs), so
+// never on the interface thread.
+void makeAudibleNow();
 
 } // namespace MacSpeaker

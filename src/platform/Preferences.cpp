@@ -1,11 +1,18 @@
 #include "platform/Preferences.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/SaveNotice.h"
+
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -26,19 +33,16 @@ std::optional<double> number(const QVariant &value)
 }
 
 // The store holds the clock identifier, which opens the saved address at the
-// maker's server, so nobody else on the machine may read it. QSettings would
-// make a new file with the umask's permissions (readable by all, usually) and
-// fill it before anyone could close it; a file that already exists it
-// replaces through a temporary file closed to others, keeping the file's own
-// permissions. So the file is made empty and private before QSettings ever
-// writes it, and closed again should someone have loosened it.
+// maker's server, so nobody else on the machine may read it. Every write
+// makes the file anew at 0600; a file made by an earlier build with the
+// umask's permissions is closed when it is opened.
 void createPrivately(const QString &path)
 {
     if (QFileInfo::exists(path))
         return;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
-    // NewOnly: a file (or a link) that appeared meanwhile is left to QSettings.
+    // NewOnly: a file (or a link) that appeared meanwhile is left alone.
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         file.close();
@@ -54,13 +58,198 @@ void closeToOthers(const QString &path)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// ---- The INI form -----------------------------------------------------------
+//
+// The file is read by QSettings, so files of every earlier build load as they
+// always did, and written here in the form QSettings reads back to the same
+// values: [General] for keys without a slash, a section per first part
+// otherwise; keys percent-escaped; values quoted and escaped, text as UTF-8,
+// raw bytes as @ByteArray(...) with every byte outside printable ASCII
+// escaped, any other kind of value as @Variant(...) in QDataStream form.
+
+bool isHexDigit(char32_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+void appendEscapedKey(const QString &key, QByteArray &out)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (const QChar qc : key) {
+        const char16_t c = qc.unicode();
+        if (c == u'/') {
+            out += '\\';
+        } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                   || c == u'_' || c == u'-' || c == u'.') {
+            out += char(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hex[(c >> shift) & 0xF];
+        }
+    }
+}
+
+// One value between double quotes. `raw`: every character is a byte (a
+// byte array's text), escaped when outside printable ASCII; otherwise text
+// beyond ASCII is written as UTF-8. A hexadecimal escape reads every hex
+// digit after it, so a digit right after one is escaped too.
+void appendQuoted(const QString &text, bool raw, QByteArray &out)
+{
+    out += '"';
+    bool escapeNextHexDigit = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (escapeNextHexDigit && c < 0x80 && isHexDigit(c)) {
+            out += "\\x" + QByteArray::number(uint(c), 16);
+            continue;
+        }
+        escapeNextHexDigit = false;
+        switch (c) {
+        case u'"':
+        case u'\\':
+            out += '\\';
+            out += char(c);
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F || (raw && c >= 0x80)) {
+                out += "\\x" + QByteArray::number(uint(c), 16);
+                escapeNextHexDigit = true;
+            } else if (c < 0x80) {
+                out += char(c);
+            } else {
+                // A surrogate pair goes out as one UTF-8 sequence.
+                const qsizetype length
+                    = (QChar::isHighSurrogate(c) && i + 1 < text.size()
+                       && text.at(i + 1).isLowSurrogate())
+                          ? 2
+                          : 1;
+                out += QStringView(text).sliced(i, length).toUtf8();
+                i += length - 1;
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendValue(const QVariant &value, QByteArray &out)
+{
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        appendQuoted(u"@ByteArray("_s + QString::fromLatin1(value.toByteArray()) + u')', true,
+                     out);
+        return;
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QString text = value.toString();
+        if (text.contains(QChar::Null))
+            text = u"@String("_s + text + u')';
+        else if (text.startsWith(u'@'))
+            text.prepend(u'@');
+        appendQuoted(text, false, out);
+        return;
+    }
+    case QMetaType::QStringList: {
+        const QStringList items = value.toStringList();
+        if (items.isEmpty()) {
+            out += "@Invalid()";
+            return;
+        }
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i > 0)
+                out += ", ";
+            QString item = items[i];
+            if (item.startsWith(u'@'))
+                item.prepend(u'@');
+            appendQuoted(item, false, out);
+        }
+        return;
+    }
+    default: {
+        QByteArray stream;
+        {
+            QDataStream s(&stream, QIODevice::WriteOnly);
+            s.setVersion(QDataStream::Qt_4_0);
+            s << value;
+        }
+        appendQuoted(u"@Variant("_s + QString::fromLatin1(stream) + u')', true, out);
+    }
+    }
+}
+
+QByteArray serialize(const QMap<QString, QVariant> &values)
+{
+    // Sections in the order QSettings keeps them: [General] first.
+    QMap<QString, QList<std::pair<QString, const QVariant *>>> sections;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(u'/');
+        if (slash < 0)
+            sections[QString()].append({it.key(), &it.value()});
+        else
+            sections[it.key().left(slash)].append({it.key().mid(slash + 1), &it.value()});
+    }
+    QByteArray out;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        if (!out.isEmpty())
+            out += '\n';
+        QByteArray name;
+        appendEscapedKey(it.key(), name);
+        if (name.isEmpty())
+            out += "[General]\n";
+        else if (name.compare("general", Qt::CaseInsensitive) == 0)
+            out += "[%General]\n";
+        else
+            out += '[' + name + "]\n";
+        for (const auto &[key, value] : it.value()) {
+            appendEscapedKey(key, out);
+            out += '=';
+            appendValue(*value, out);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+QMap<QString, QVariant> parse(const QString &path)
+{
+    QMap<QString, QVariant> values;
+    const QSettings file(path, QSettings::IniFormat);
+    for (const QString &key : file.allKeys()) {
+        // A line without a key ("=value") in a damaged file names nothing.
+        if (!key.isEmpty())
+            values.insert(key, file.value(key));
+    }
+    return values;
+}
+
 } // namespace
 
 Preferences::Preferences(const QString &filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : m_path(QFileInfo(filePath).absoluteFilePath())
 {
-    createPrivately(m_settings->fileName());
-    closeToOthers(m_settings->fileName());
+    createPrivately(m_path);
+    closeToOthers(m_path);
+    AtomicFile::removeLeftovers(m_path);
+    m_values = parse(m_path);
 }
 
 Preferences::~Preferences() = default;
@@ -87,20 +276,19 @@ void Preferences::resetStandard()
 
 QString Preferences::filePath() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_settings->fileName();
+    return m_path;
 }
 
 bool Preferences::contains(const QString &key) const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_settings->contains(key);
+    return m_values.contains(key);
 }
 
 QVariant Preferences::object(const QString &key) const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_settings->value(key);
+    return m_values.value(key);
 }
 
 std::optional<QString> Preferences::string(const QString &key) const
@@ -182,31 +370,40 @@ void Preferences::setObject(const QString &key, const QVariant &value)
 void Preferences::remove(const QString &key)
 {
     const QMutexLocker lock(&m_mutex);
-    m_settings->remove(key);
-    syncLocked();
+    m_values.remove(key);
+    persistLocked();
 }
 
 void Preferences::removeAllExcept(const std::function<bool(const QString &)> &keep)
 {
     const QMutexLocker lock(&m_mutex);
-    const QStringList all = m_settings->allKeys();
-    for (const QString &key : all) {
-        if (!keep(key))
-            m_settings->remove(key);
-    }
-    syncLocked();
+    m_values.removeIf([&keep](const auto &entry) { return !keep(entry.key()); });
+    persistLocked();
+}
+
+void Preferences::keepOnlyKnownKeys(const std::function<bool(const QString &)> &known)
+{
+    const QMutexLocker lock(&m_mutex);
+    m_values.removeIf([&known](const auto &entry) { return !known(entry.key()); });
 }
 
 QStringList Preferences::keys() const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_settings->allKeys();
+    return m_values.keys();
 }
 
 void Preferences::sync()
 {
     const QMutexLocker lock(&m_mutex);
-    syncLocked();
+    if (m_unsaved)
+        persistLocked();
+}
+
+bool Preferences::hasUnsavedChanges() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_unsaved;
 }
 
 void Preferences::setValues(const QList<std::pair<QString, QVariant>> &values)
@@ -214,24 +411,36 @@ void Preferences::setValues(const QList<std::pair<QString, QVariant>> &values)
     const QMutexLocker lock(&m_mutex);
     for (const auto &[key, value] : values) {
         if (value.isValid())
-            m_settings->setValue(key, value);
+            m_values.insert(key, value);
         else
-            m_settings->remove(key);
+            m_values.remove(key);
     }
-    syncLocked();
+    persistLocked();
 }
 
 void Preferences::write(const QString &key, const QVariant &value)
 {
     const QMutexLocker lock(&m_mutex);
-    m_settings->setValue(key, value);
-    syncLocked();
+    m_values.insert(key, value);
+    persistLocked();
 }
 
-void Preferences::syncLocked()
+void Preferences::persistLocked()
 {
-    // A file removed under a live store comes back as private as the first.
-    createPrivately(m_settings->fileName());
-    m_settings->sync();
-    closeToOthers(m_settings->fileName());
+    const QByteArray bytes = serialize(m_values);
+    // An assignment that changes nothing costs no write, as long as the file
+    // is still there.
+    if (m_writtenKnown && !m_unsaved && bytes == m_written && QFileInfo::exists(m_path))
+        return;
+    const AtomicFile::Outcome outcome
+        = AtomicFile::write(m_path, bytes, AtomicFile::Access::OwnerOnly);
+    if (!outcome) {
+        m_unsaved = true;
+        SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, outcome.reason());
+        return;
+    }
+    m_written = bytes;
+    m_writtenKnown = true;
+    if (std::exchange(m_unsaved, false))
+        SaveNotice::shared().saved(SaveNotice::Kept::Settings);
 }

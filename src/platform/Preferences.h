@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QMutex>
-#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,11 +12,15 @@
 #include <optional>
 
 // The key/value preferences store: one INI file readable only by the user
-// from its first byte, written through at every change (atomically, by
-// QSettings). Values read
-// back from disk are text, so every typed read converts; a missing or
-// unconvertible value reads as 0, false or nothing. Safe to use from any
-// thread.
+// from its first byte. The values live in memory; every change writes the
+// whole file through AtomicFile, so the file on disk is always either the
+// last good one or the new one whole, never a torn mix. A write that fails
+// (a full disk) keeps the values in memory, tells the user once
+// (SaveNotice) and is tried again with the next change.
+//
+// Values read back from disk are text, so every typed read converts; a
+// missing or unconvertible value reads as 0, false or nothing. Safe to use
+// from any thread.
 class Preferences
 {
 public:
@@ -57,18 +61,30 @@ public:
     // others. An invalid QVariant removes its key in the same write.
     void setValues(const QList<std::pair<QString, QVariant>> &values);
     void remove(const QString &key);
-    // Removes every key for which keep() is false.
+    // Removes every key for which keep() is false, in one write.
     void removeAllExcept(const std::function<bool(const QString &)> &keep);
 
+    // Only keys for which known() is true are carried forward: the others,
+    // found in the file (left by other programs or damage), are dropped from
+    // memory now and from the file at its next write.
+    void keepOnlyKnownKeys(const std::function<bool(const QString &)> &known);
+
     QStringList keys() const;
-    // Writes pending changes to disk and reads changes other processes made.
+    // Writes the file again when the last write failed.
     void sync();
+    // The last write of the file failed and nothing has worked since.
+    bool hasUnsavedChanges() const;
 
 private:
     void write(const QString &key, const QVariant &value);
-    // Writes to disk; the caller holds m_mutex.
-    void syncLocked();
+    // Writes the whole file; the caller holds m_mutex.
+    void persistLocked();
 
     mutable QMutex m_mutex;
-    std::unique_ptr<QSettings> m_settings;
+    QString m_path;
+    QMap<QString, QVariant> m_values;
+    // What the file holds, as far as this store wrote it.
+    QByteArray m_written;
+    bool m_writtenKnown = false;
+    bool m_unsaved = false;
 };

@@ -26,7 +26,8 @@ public:
     template<typename Job>
     auto run(Job job) -> std::invoke_result_t<Job>
     {
-        co_await Turn{this};
+        Turn turn{this};
+        co_await turn;
         Release release{this};
         co_return co_await job();
     }

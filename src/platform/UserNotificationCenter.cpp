@@ -1,10 +1,12 @@
 #include "platform/UserNotificationCenter.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Diagnostics.h"
 #include "platform/FreedesktopNotifications.h"
+#include "platform/SaveNotice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <atomic>
@@ -303,6 +304,7 @@ void UserNotificationCenter::removeDeliveredNotifications(const QStringList &ide
 
 void UserNotificationCenter::load()
 {
+    AtomicFile::removeLeftovers(m_storePath);
     QFile file(m_storePath);
     if (!file.exists())
         return;
@@ -359,11 +361,13 @@ void UserNotificationCenter::save()
         requests.append(encode(request));
     const QJsonObject root{{"version"_L1, storeVersion}, {"requests"_L1, requests}};
 
-    QDir().mkpath(QFileInfo(m_storePath).absolutePath());
-    QSaveFile file(m_storePath);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) < 0 || !file.commit())
-        Diagnostics::log(u"pending notifications could not be saved"_s);
+    // The schedule on disk stays whole until the new one is.
+    const AtomicFile::Outcome outcome
+        = AtomicFile::write(m_storePath, QJsonDocument(root).toJson(QJsonDocument::Compact));
+    if (outcome)
+        SaveNotice::shared().saved(SaveNotice::Kept::NotificationSchedule);
+    else
+        SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule, outcome.reason());
 }
 
 void UserNotificationCenter::plan()

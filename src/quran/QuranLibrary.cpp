@@ -4,12 +4,12 @@
 #include "network/Endpoints.h"
 #include "network/Http.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -28,10 +28,15 @@ constexpr std::chrono::seconds requestTimeout{180};
 // largest translations and still refuses an endless answer.
 constexpr qint64 editionMaxBytes = 32 * 1024 * 1024;
 
-// A stored answer this small cannot hold a whole edition: it is fetched again.
-constexpr qint64 smallestStoredEdition = 10'001;
+// A stored file this large is taken for a whole edition without being read;
+// a smaller one is read first.
+constexpr qint64 trustedUnreadBytes = 10'001;
 
 const QString cannotParseResponse = u"The Qur’an server sent an answer that could not be read."_s;
+const QString notAnEdition = u"The Qur’an server sent something other than the whole Qur’an "
+                             u"text. Try again later."_s;
+const QString tooLarge = u"The Qur’an server sent far more than a Qur’an text (over 32 MB); "
+                         u"it was not kept. Try again later."_s;
 const QString damagedStoredText
     = u"The saved Qur’an text was damaged. Try again to download it afresh."_s;
 
@@ -40,22 +45,42 @@ QString badServerResponse(int status)
     return u"The Qur’an server answered with an error (HTTP %1). Try again later."_s.arg(status);
 }
 
-QString transportFailure(QNetworkReply::NetworkError error)
+QString transportFailure(const Http::Response &response)
 {
-    if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
+    if (response.cutoff == Http::Cutoff::Size)
+        return tooLarge;
+    if (response.error == QNetworkReply::TimeoutError
+        || response.error == QNetworkReply::OperationCanceledError)
         return u"The Qur’an server did not answer in time. "
                u"Check the internet connection and try again."_s;
     return u"Could not reach the Qur’an server. Check the internet connection and try again."_s;
 }
 
+// The surahs of an edition the reader can show: of the right shape, and at
+// least one (a text without a surah would leave the reader waiting).
+std::optional<QJsonArray> editionSurahs(const std::optional<QJsonArray> &surahs)
+{
+    if (!surahs || surahs->isEmpty())
+        return std::nullopt;
+    return surahs;
+}
+
+// A large file is taken for a whole edition unread, as it always was; a small
+// one only when it is an edition with surahs (a small answer is never
+// fetched again and again, and a cut-off file is).
 bool isStored(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.size() >= smallestStoredEdition;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() >= trustedUnreadBytes)
+        return true;
+    return editionSurahs(QuranLibrary::Index::surahsOf(file.readAll())).has_value();
 }
 
-// Worker thread: accepts only an answer that says it succeeded and carries
-// data, and replaces the stored file only once the new one is whole.
+// Worker thread: accepts only an answer that says it succeeded and carries an
+// edition with surahs, and replaces the stored file only once the new one is
+// whole on the disk. Nothing is written for any other answer.
 std::optional<QString> storeAnswer(const QByteArray &body, const QString &path)
 {
     QJsonParseError error{};
@@ -65,10 +90,12 @@ std::optional<QString> storeAnswer(const QByteArray &body, const QString &path)
     const QJsonObject answer = document.object();
     if (Json::Codec<qint64>::decode(answer.value("code"_L1)) != 200 || !answer.contains("data"_L1))
         return cannotParseResponse;
+    if (!editionSurahs(QuranLibrary::Index::surahsIn(document)))
+        return notAnEdition;
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
-        return u"Could not save the downloaded Qur’an text (%1)."_s.arg(file.errorString());
+    const AtomicFile::Outcome outcome = AtomicFile::write(path, body);
+    if (!outcome)
+        return u"Could not save the downloaded Qur’an text: %1."_s.arg(outcome.reason());
     return std::nullopt;
 }
 
@@ -150,12 +177,15 @@ QCoro::Task<std::optional<QString>> QuranLibrary::downloadIfNeeded(QString editi
     const QUrl url = Endpoints::resolve(Endpoints::alQuranCloud(), u"/v1/quran/"_s + editionId);
     if (!Http::isSendable(url))
         co_return u"The Qur’an server’s address is not valid."_s;
-    const Http::Response response = co_await Http::send({.method = Http::Method::Get,
-                                                         .url = url,
-                                                         .timeout = requestTimeout,
-                                                         .maxBytes = editionMaxBytes});
+    // Named rather than a temporary: g++ 12 destroys temporaries of a
+    // co_await expression twice.
+    Http::Request request{.method = Http::Method::Get,
+                          .url = url,
+                          .timeout = requestTimeout,
+                          .maxBytes = editionMaxBytes};
+    const Http::Response response = co_await Http::send(std::move(request));
     if (!response.isHttp())
-        co_return transportFailure(response.error);
+        co_return transportFailure(response);
     if (response.status < 200 || response.status > 299)
         co_return badServerResponse(response.status);
     QFuture<std::optional<QString>> storing = QtConcurrent::run(&storeAnswer, response.body, path);
@@ -182,8 +212,8 @@ QuranLibrary::Loaded QuranLibrary::readAndIndex(const QString &arabicPath,
                     u"Could not read the saved Qur’an text (%1)."_s.arg(file.errorString())};
         editions.append(file.readAll());
     }
-    const std::optional<QJsonArray> arabic = Index::surahsOf(editions[0]);
-    const std::optional<QJsonArray> translation = Index::surahsOf(editions[1]);
+    const std::optional<QJsonArray> arabic = editionSurahs(Index::surahsOf(editions[0]));
+    const std::optional<QJsonArray> translation = editionSurahs(Index::surahsOf(editions[1]));
     if (!arabic)
         setAside(arabicPath);
     if (!translation)

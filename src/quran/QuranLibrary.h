@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -123,6 +124,8 @@ public:
         // The "surahs" array of one stored edition, every element an object;
         // nothing when the bytes are not JSON of that shape.
         static std::optional<QJsonArray> surahsOf(const QByteArray &edition);
+        // The same for a parsed edition.
+        static std::optional<QJsonArray> surahsIn(const QJsonDocument &edition);
         // Surahs of the translation are matched to the Arabic ones by
         // position. Anything missing or mistyped below the arrays takes a
         // default, so this never fails.

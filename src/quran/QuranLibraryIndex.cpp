@@ -73,9 +73,16 @@ std::optional<QJsonArray> QuranLibrary::Index::surahsOf(const QByteArray &editio
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(edition, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (error.error != QJsonParseError::NoError)
         return std::nullopt;
-    const QJsonValue data = document.object().value("data"_L1);
+    return surahsIn(document);
+}
+
+std::optional<QJsonArray> QuranLibrary::Index::surahsIn(const QJsonDocument &edition)
+{
+    if (!edition.isObject())
+        return std::nullopt;
+    const QJsonValue data = edition.object().value("data"_L1);
     if (!data.isObject())
         return std::nullopt;
     const QJsonValue surahs = data.toObject().value("surahs"_L1);

@@ -1,6 +1,7 @@
 #include "quran/QuranReaderModel.h"
 
 #include "model/Theme.h"
+#include "platform/SaveNotice.h"
 #include "platform/WindowOperations.h"
 #include "tools/ToolStyle.h"
 #include "ui/AppFonts.h"
@@ -37,6 +38,16 @@ QuranReaderModel::QuranReaderModel(QObject *parent)
     : QObject(parent)
 {
     setLibrary(&QuranLibrary::shared());
+    connect(&SaveNotice::shared(), &SaveNotice::changed, this,
+            &QuranReaderModel::savedNoteChanged);
+}
+
+QString QuranReaderModel::savedNoteText() const
+{
+    const SaveNotice &notice = SaveNotice::shared();
+    if (notice.settingsSaved())
+        return u"Progress saved automatically"_s;
+    return u"Progress cannot be saved: %1"_s.arg(notice.settingsProblem());
 }
 
 QuranReaderModel::~QuranReaderModel()

@@ -98,7 +98,9 @@ private:
     Q_PROPERTY(QString retryText MEMBER retryText CONSTANT)
     Q_PROPERTY(QString doneText MEMBER doneText CONSTANT)
     Q_PROPERTY(QString fullScreenLabel MEMBER fullScreenLabel CONSTANT)
-    Q_PROPERTY(QString savedNoteText MEMBER savedNoteText CONSTANT)
+    // Whether the reading position reaches the disk (a full disk or a
+    // read-only home says it cannot).
+    Q_PROPERTY(QString savedNoteText READ savedNoteText NOTIFY savedNoteChanged)
     Q_PROPERTY(QString previousText MEMBER previousText CONSTANT)
     Q_PROPERTY(QString nextText MEMBER nextText CONSTANT)
     Q_PROPERTY(QString smallerTextLabel MEMBER smallerTextLabel CONSTANT)
@@ -259,6 +261,8 @@ public:
     // used.
     Q_INVOKABLE bool handleKey(int key);
 
+    QString savedNoteText() const;
+
     void autoSaveProgress();
     void restoreProgressIfNeeded();
     void enterSystemFullScreenIfNeeded();
@@ -266,6 +270,7 @@ public:
 
 Q_SIGNALS:
     void settingsChanged();
+    void savedNoteChanged();
     void libraryChanged();
     void positionChanged();
     void fullscreenChanged();
@@ -319,7 +324,6 @@ private:
     const QString retryText = QStringLiteral("Try again");
     const QString doneText = QStringLiteral("Done");
     const QString fullScreenLabel = QStringLiteral("Full screen");
-    const QString savedNoteText = QStringLiteral("Progress saved automatically");
     const QString previousText = QStringLiteral("Previous");
     const QString nextText = QStringLiteral("Next");
     const QString smallerTextLabel = QStringLiteral("Smaller text");

@@ -7,6 +7,7 @@
 #include "platform/UserAccount.h"
 #include "settings/AppLanguage.h"
 #include "settings/InstallCleanup.h"
+#include "settings/SettingsFile.h"
 
 #include <QLocale>
 
@@ -48,6 +49,8 @@ AppSettings::AppSettings(const HostInfo &host, const KeychainIdentity &keychain,
 {
     // Before anything reads a preference: a new build or server starts clean.
     m_keychain = InstallCleanup::runIfNeededBeforeSettingsLoad(m_keychain);
+    // The file holds settings only: an earlier build's caches move out.
+    SettingsFile::tidy(m_ud);
 
     m_suppressWrites = true;
     m_cachedDeviceId = bootstrapDeviceId(m_ud, m_keychain);
@@ -68,6 +71,58 @@ AppSettings::AppSettings(const HostInfo &host, const KeychainIdentity &keychain,
 }
 
 AppSettings::~AppSettings() = default;
+
+const QStringList &AppSettings::settingNames()
+{
+    // Every name load() reads: a name missing here would be dropped from the
+    // settings file at the next start.
+    static const QStringList names = {
+        u"lang"_s,
+        u"adhanLang"_s,
+        u"method"_s,
+        u"asr"_s,
+        u"highLat"_s,
+        u"use24HourClock"_s,
+        u"unitsMode"_s,
+        u"logoRotateIndex"_s,
+        u"adhanLength"_s,
+        u"notifyMode"_s,
+        u"vibrate"_s,
+        u"emergencyAlarm"_s,
+        u"alertsScope"_s,
+        u"alertsScopeCityDefault"_s,
+        u"useManualLocation"_s,
+        u"manualCity"_s,
+        u"manualPlaceId"_s,
+        u"manualLat"_s,
+        u"manualLon"_s,
+        u"manualTzOffsetHours"_s,
+        u"manualTimeZoneId"_s,
+        u"clockId"_s,
+        u"lastKnownLat"_s,
+        u"lastKnownLon"_s,
+        u"hasRegisteredWithServer"_s,
+        u"acceptedPrivacy"_s,
+        u"displayName"_s,
+        u"showBlessingsSplash"_s,
+        u"prayerRefreshHours"_s,
+        u"weatherRefreshHours"_s,
+        u"nasaRefreshHours"_s,
+        u"alertsRefreshHours"_s,
+        u"geoRefreshHours"_s,
+        u"weatherSourceMode"_s,
+        u"weatherProviderId"_s,
+        u"weatherCustomURL"_s,
+        u"learnAdhanButtonTitle"_s,
+        u"learnAdhanVideoURL"_s,
+        u"quranTranslationLang"_s,
+        u"quranTextSize"_s,
+        u"quranBrowseTab"_s,
+        u"quranResumeSurah"_s,
+        u"quranResumeAyah"_s,
+    };
+    return names;
+}
 
 void AppSettings::load()
 {

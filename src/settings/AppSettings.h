@@ -250,6 +250,10 @@ public:
     static QString deviceIdAccount();
     static QString clockIdAccount();
     static QString deviceIdKey();
+    // The name of every setting this store keeps under a scoped key (and
+    // earlier builds kept under the bare name), with the marker of the
+    // one-time alert range migration.
+    static const QStringList &settingNames();
 
     // Whether a stored learning-video link is only a copy of a built-in link
     // the clock once had (equal to it, or naming the same video).

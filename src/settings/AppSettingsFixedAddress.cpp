@@ -242,8 +242,8 @@ QCoro::Task<bool> AppSettings::pushSavedAddressToServer()
     const QUrl url = APIClient::serverUrl(u"/v1/clock_address"_s);
     const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
     // Nothing of the store is touched after the wait: it may be gone by then.
-    const Http::Response response
-        = co_await Http::post(url, json, QByteArrayLiteral("application/json"), uploadTimeout);
+    const QByteArray contentType = QByteArrayLiteral("application/json");
+    const Http::Response response = co_await Http::post(url, json, contentType, uploadTimeout);
     co_return APIClient::acceptedReply(response.body);
 }
 
@@ -256,8 +256,9 @@ QCoro::Task<bool> AppSettings::pullSavedAddressFromServer(bool force)
         co_return hasUsableFixedAddress();
 
     const QPointer<AppSettings> self(this);
+    const QString device = deviceId();
     const std::optional<ClockAddressInfo> record
-        = co_await APIClient::fetchClockAddress(localClockId, deviceId());
+        = co_await APIClient::fetchClockAddress(localClockId, device);
     if (!self || !record || !record->found)
         co_return false;
     const QString address = record->address.value_or(QString()).trimmed();

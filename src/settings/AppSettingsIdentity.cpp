@@ -72,8 +72,10 @@ QCoro::Task<AppSettings::KeychainIdentity> AppSettings::KeychainIdentity::read()
 {
     KeychainStore &keychain = KeychainStore::shared();
     KeychainIdentity identity;
-    identity.deviceId = co_await keychain.copyMatching(deviceIdAccount());
-    identity.clockId = co_await keychain.copyMatching(clockIdAccount());
+    const QString deviceAccount = deviceIdAccount();
+    identity.deviceId = co_await keychain.copyMatching(deviceAccount);
+    const QString clockAccount = clockIdAccount();
+    identity.clockId = co_await keychain.copyMatching(clockAccount);
     co_return identity;
 }
 

@@ -1,6 +1,7 @@
 #include "settings/InstallCleanup.h"
 
 #include "platform/AppPaths.h"
+#include "platform/CacheStore.h"
 #include "platform/Diagnostics.h"
 #include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
@@ -14,6 +15,7 @@
 #include <QMap>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -94,6 +96,7 @@ void wipeDiskCaches()
     }
     // Every cached file of the application, the network layer's included.
     removeEntry(QFileInfo(AppPaths::caches()));
+    CacheStore::shared().forgetAll();
 }
 
 void restoreDurablePrefs(const DurableSnapshot &snapshot, Preferences &ud,
@@ -160,9 +163,24 @@ AppSettings::KeychainIdentity runIfNeededBeforeSettingsLoad(AppSettings::Keychai
     Preferences &ud = Preferences::standard();
     const QString build = currentBuildNumber();
     const QString host = currentServerHost();
-    if (ud.string(buildMarker).value_or(QString()) == build
-        && ud.string(serverMarker).value_or(QString()) == host)
+    const std::optional<QString> storedBuild = ud.string(buildMarker);
+    const std::optional<QString> storedHost = ud.string(serverMarker);
+    // The markers sort last in the file, so a cut-off file loses them first:
+    // a missing marker beside other settings is damage, not a new build, and
+    // costs the user nothing. Only a fresh file, or a marker that names
+    // another build or server, starts clean.
+    const bool freshFile = std::ranges::all_of(ud.keys(), [](const QString &key) {
+        return key == buildMarker || key == serverMarker;
+    });
+    const bool sameBuild = storedBuild ? *storedBuild == build : !freshFile;
+    const bool sameHost = storedHost ? *storedHost == host : !freshFile;
+    if (sameBuild && sameHost) {
+        if (!storedBuild || !storedHost) {
+            Diagnostics::log(u"the settings file had lost its clean-up markers; settings kept"_s);
+            ud.setValues({{buildMarker, build}, {serverMarker, host}});
+        }
         return keychain;
+    }
 
     Diagnostics::log(
         u"new build or server: clearing caches and settings, keeping identity and place"_s);
@@ -180,9 +198,7 @@ AppSettings::KeychainIdentity runIfNeededBeforeSettingsLoad(AppSettings::Keychai
     });
     restoreDurablePrefs(snapshot, ud, keychain);
 
-    ud.setString(buildMarker, build);
-    ud.setString(serverMarker, host);
-    ud.sync();
+    ud.setValues({{buildMarker, build}, {serverMarker, host}});
     return keychain;
 }
 

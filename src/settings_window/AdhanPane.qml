@@ -194,12 +194,14 @@ SettingsForm {
                     SettingsButton {
                         objectName: "customAdhan" + customRow.index + "Clear"
                         visible: customRow.hasCustom
+                        enabled: !adhan.customAdhanChecking
                         label: adhan.clearLabel
                         onClicked: adhan.clearCustomAdhan(customRow.index)
                     }
                     SettingsButton {
                         id: choose
                         objectName: "customAdhan" + customRow.index + "Choose"
+                        enabled: !adhan.customAdhanChecking
                         label: adhan.chooseLabel
                         onClicked: adhan.chooseCustomAdhan(customRow.index)
                     }
@@ -211,7 +213,7 @@ SettingsForm {
             objectName: "customAdhanMessage"
             visible: adhan.customAdhanMessage !== ""
             text: adhan.customAdhanMessage
-            textColor: SettingsStyle.errorText
+            textColor: adhan.customAdhanMessageColor
         }
     }
 

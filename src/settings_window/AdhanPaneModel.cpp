@@ -7,6 +7,7 @@
 #include "quran/QuranLibrary.h"
 #include "settings/AppSettings.h"
 #include "settings/QuranTextSize.h"
+#include "settings_window/SettingsStyle.h"
 #include "settings_window/SettingsText.h"
 #include "tools/LearnAdhanVideo.h"
 
@@ -320,7 +321,7 @@ QUrl AdhanPaneModel::fileDialogFolder() const
 void AdhanPaneModel::clearCustomAdhan(int row)
 {
     const QString kind = m_customAdhanRows->kindAt(row);
-    if (kind.isEmpty())
+    if (kind.isEmpty() || m_customAdhanChecking)
         return;
     AdhanAudioCache::clearCustom(kind);
     customAdhanTouched({});
@@ -329,7 +330,7 @@ void AdhanPaneModel::clearCustomAdhan(int row)
 void AdhanPaneModel::chooseCustomAdhan(int row)
 {
     const QString kind = m_customAdhanRows->kindAt(row);
-    if (kind.isEmpty())
+    if (kind.isEmpty() || m_customAdhanChecking)
         return;
     m_pickingKind = kind;
     m_pickingLabel = m_customAdhanRows->labelAt(row);
@@ -341,12 +342,57 @@ void AdhanPaneModel::chooseCustomAdhan(int row)
 void AdhanPaneModel::fileChosen(const QUrl &file)
 {
     const std::optional<QString> kind = std::exchange(m_pickingKind, std::nullopt);
-    if (!kind || file.isEmpty())
+    if (!kind || file.isEmpty() || m_customAdhanChecking)
         return;
-    const bool installed = AdhanAudioCache::installCustom(*kind, file);
-    customAdhanTouched(installed ? QString()
-                                 : u"That file could not be used (it has to be a readable file "
-                                   u"of more than 1000 bytes). The sound before it stays."_s);
+    m_customAdhanChecking = true;
+    m_customAdhanMessage = u"Checking that file…"_s;
+    Q_EMIT customAdhanChanged();
+    install(this, *kind, file);
+}
+
+QCoro::Task<> AdhanPaneModel::install(QPointer<AdhanPaneModel> model, QString kind, QUrl file)
+{
+    // Copying and decoding a recording of tens of megabytes takes a moment;
+    // the install still ends if the window closes meanwhile.
+    QCoro::Task<AdhanAudioCache::Install> installing
+        = AdhanAudioCache::installCustomInBackground(std::move(kind), std::move(file));
+    const AdhanAudioCache::Install outcome = co_await std::move(installing);
+    if (!model)
+        co_return;
+    model->m_customAdhanChecking = false;
+    model->customAdhanTouched(installMessage(outcome));
+}
+
+QColor AdhanPaneModel::customAdhanMessageColor() const
+{
+    return m_customAdhanChecking ? SettingsStyle::secondaryText() : SettingsStyle::errorText();
+}
+
+QString AdhanPaneModel::installMessage(AdhanAudioCache::Install outcome)
+{
+    using Install = AdhanAudioCache::Install;
+    const QString kept = u" The sound before it stays."_s;
+    switch (outcome) {
+    case Install::Installed:
+        return {};
+    case Install::Unreadable:
+        return u"That file could not be read."_s + kept;
+    case Install::TooSmall:
+        return u"That file is too small to be a recording (1000 bytes or less)."_s + kept;
+    case Install::TooLarge:
+        return u"That file is too large for an adhan recording (the limit is %1 MB)."_s.arg(
+                   AdhanAudioCache::largestRecordingBytes / (1024 * 1024))
+               + kept;
+    case Install::NotAudio:
+        return u"That file is not a sound this computer can play."_s + kept;
+    case Install::Unchecked:
+        return u"That file could not be checked just now (the sound system did not answer). "
+               u"Try again in a moment."_s
+               + kept;
+    case Install::NotSaved:
+        return u"Your recording could not be saved (is the disk full?)."_s + kept;
+    }
+    return {};
 }
 
 void AdhanPaneModel::fileDialogCancelled()

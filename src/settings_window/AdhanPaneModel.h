@@ -1,11 +1,13 @@
 #pragma once
 
+#include "adhan/AdhanAudioCache.h"
 #include "model/BundleRef.h"
 #include "platform/UserNotificationCenter.h"
 #include "settings_window/CustomAdhanList.h"
 #include "settings_window/SettingsPaneModel.h"
 #include "settings_window/SettingsPicker.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -71,8 +73,14 @@ class AdhanPaneModel : public SettingsPaneModel
     Q_PROPERTY(QString chooseLabel READ chooseLabel CONSTANT)
     // Raised after every install or clear made here.
     Q_PROPERTY(int customAdhanTick READ customAdhanTick NOTIFY customAdhanChanged)
-    // Why the last chosen file was not taken; empty after any other outcome.
+    // While a chosen file is copied and checked: no other can be chosen or
+    // cleared meanwhile, and the message says so.
+    Q_PROPERTY(bool customAdhanChecking READ customAdhanChecking NOTIFY customAdhanChanged)
+    // Why the last chosen file was not taken, or that it is being checked;
+    // empty after any other outcome.
     Q_PROPERTY(QString customAdhanMessage READ customAdhanMessage NOTIFY customAdhanChanged)
+    // Muted while checking, the error colour for a refusal.
+    Q_PROPERTY(QColor customAdhanMessageColor READ customAdhanMessageColor NOTIFY customAdhanChanged)
     Q_PROPERTY(QString fileDialogTitle READ fileDialogTitle NOTIFY fileDialogTitleChanged)
     Q_PROPERTY(QStringList fileDialogFilters READ fileDialogFilters CONSTANT)
     Q_PROPERTY(QUrl fileDialogFolder READ fileDialogFolder CONSTANT)
@@ -142,7 +150,11 @@ public:
     QString clearLabel() const;
     QString chooseLabel() const;
     int customAdhanTick() const { return m_customAdhanTick; }
+    bool customAdhanChecking() const { return m_customAdhanChecking; }
     QString customAdhanMessage() const { return m_customAdhanMessage; }
+    QColor customAdhanMessageColor() const;
+    // What the pane says of an install's outcome; empty when it was taken.
+    static QString installMessage(AdhanAudioCache::Install outcome);
     QString fileDialogTitle() const;
     QStringList fileDialogFilters() const;
     QUrl fileDialogFolder() const;
@@ -150,9 +162,9 @@ public:
     Q_INVOKABLE void clearCustomAdhan(int row);
     // Asks the view for a file for the row's kind (fileDialogRequested).
     Q_INVOKABLE void chooseCustomAdhan(int row);
-    // The file dialog's answer: a file goes through the store's install,
-    // which keeps the earlier sound unless the new file is usable; an empty
-    // address is no answer.
+    // The file dialog's answer: a file goes through the store's install on
+    // a worker thread, which keeps the earlier sound unless the new file is
+    // a usable recording; an empty address is no answer.
     Q_INVOKABLE void fileChosen(const QUrl &file);
     Q_INVOKABLE void fileDialogCancelled();
 
@@ -198,6 +210,7 @@ protected:
 
 private:
     static QCoro::Task<> readNotificationStatus(QPointer<AdhanPaneModel> model);
+    static QCoro::Task<> install(QPointer<AdhanPaneModel> model, QString kind, QUrl file);
     void customAdhanTouched(const QString &message);
     void findSystemSettings();
 
@@ -208,6 +221,7 @@ private:
     SettingsPicker *m_textSize;
     CustomAdhanList *m_customAdhanRows;
     int m_customAdhanTick = 0;
+    bool m_customAdhanChecking = false;
     QString m_customAdhanMessage;
     // The kind a file is being chosen for, while the dialog is open.
     std::optional<QString> m_pickingKind;

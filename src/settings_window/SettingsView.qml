@@ -168,6 +168,15 @@ Window {
         }
     }
 
+    // Told once when a setting could not be saved, over the pane.
+    SaveNoticeBar {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: model.margin
+        width: Math.min(implicitWidth, parent.width - 2 * model.margin)
+        z: 5
+    }
+
     Shortcut {
         sequences: [StandardKey.Cancel]
         onActivated: frameModel.done()

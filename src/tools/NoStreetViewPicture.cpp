@@ -35,9 +35,9 @@ std::optional<QByteArray> chosenData(const QString &storedFile)
 QCoro::Task<QImage> read()
 {
     NoStreetViewDiskCache &cache = NoStreetViewDiskCache::shared();
-    // The job holds nothing that needs destroying: the path is taken when its
-    // turn comes.
-    co_return co_await cache.inTurn([&cache] { return readOnWorker(cache.filePath()); });
+    // The path is taken when the job's turn comes.
+    auto job = [&cache] { return readOnWorker(cache.filePath()); };
+    co_return co_await cache.inTurn(job);
 }
 
 } // namespace NoStreetViewPicture

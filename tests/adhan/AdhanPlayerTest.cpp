@@ -2,7 +2,9 @@
 #include "adhan/AdhanAudioCache.h"
 #include "model/AdhanTexts.h"
 #include "platform/MacSpeaker.h"
+#include "support/Eventually.h"
 #include "support/FakeSound.h"
+#include "support/HangRescue.h"
 #include "support/TempHome.h"
 #include "support/VirtualClock.h"
 
@@ -224,6 +226,7 @@ TEST_F(AdhanPlayerTest, StopWhenIdleChangesNothingElse)
     EXPECT_EQ(title.count(), 0);
     EXPECT_EQ(ringing.count(), 0);
     EXPECT_EQ(recordings.attempts(), 0);
+    speaker.settle();
     EXPECT_EQ(speaker.muteWrites, 0) << "no sound, so the speaker is left alone";
 }
 
@@ -248,6 +251,7 @@ TEST(MacSpeaker, AQuietOrMutedOutputIsMadeAudible)
         speaker.volume = c.volume;
         speaker.muted = c.muted;
         MacSpeaker::makeAudible();
+        speaker.settle();
         EXPECT_EQ(speaker.volume, c.volumeAfter) << c.volume.value_or(-1);
         EXPECT_EQ(speaker.volumeWrites, c.volumeWrites) << c.volume.value_or(-1);
         EXPECT_FALSE(speaker.muted);
@@ -257,7 +261,7 @@ TEST(MacSpeaker, AQuietOrMutedOutputIsMadeAudible)
     none.hasOutput = false;
     none.volume = 0.1;
     none.muted = true;
-    MacSpeaker::makeAudible();
+    MacSpeaker::makeAudibleNow();
     EXPECT_EQ(none.volumeWrites + none.muteWrites, 0) << "no default output: nothing is set";
 }
 
@@ -266,14 +270,76 @@ TEST_F(AdhanPlayerTest, AnAdhanAndAnAlarmMakeAQuietMutedOutputAudible)
     speaker.volume = 0.2;
     speaker.muted = true;
     play({});
+    speaker.settle();
     EXPECT_EQ(speaker.volume, 0.55);
     EXPECT_FALSE(speaker.muted);
 
     speaker.volume = 0.1;
     speaker.muted = true;
     player.playEmergency("Tornado Warning", "Take shelter now.", false);
+    speaker.settle();
     EXPECT_EQ(speaker.volume, 0.55);
     EXPECT_FALSE(speaker.muted);
+}
+
+TEST_F(AdhanPlayerTest, AHungSoundServerNeverHoldsUpTheOverlayWhichThenShowsSilently)
+{
+    // A stopped sound server: the output's look-up never answers and no
+    // recording is ever heard.
+    speaker.hang();
+    recordings.setHeard([](const QUrl &) { return false; });
+
+    testing::internal::CaptureStdout();
+    HangRescue rescue([&] { speaker.release(); });
+    play({.prayerName = "Maghrib", .maxSeconds = 0});
+    EXPECT_TRUE(rescue.returnedByItself()) << "the adhan waited on the sound server";
+    EXPECT_TRUE(player.ringing()) << "the overlay shows at once";
+    EXPECT_EQ(player.activePrayerName(), QStringLiteral("Maghrib"));
+    EXPECT_TRUE(eventually([&] { return speaker.lookups() == 1; }))
+        << "the output is still asked, away from the interface";
+    EXPECT_EQ(recordings.sounding(), builtInRegular);
+
+    clock.advance(AdhanPlayer::soundStartLimit - 1s);
+    EXPECT_EQ(recordings.sounding(), builtInRegular) << "it may still start";
+    clock.advance(1s);
+    EXPECT_EQ(recordings.sounding(), std::nullopt) << "not heard in time: dropped";
+    EXPECT_TRUE(player.ringing()) << "the overlay stays up without sound";
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("[Sorvane] the adhan sound did not start within 5 s"), std::string::npos)
+        << log;
+    clock.advance(AdhanPlayer::silentSeconds - 1s);
+    EXPECT_TRUE(player.ringing());
+    clock.advance(1s);
+    EXPECT_FALSE(player.ringing()) << "and ends after a silent adhan's length";
+
+    // With a play length, that length; the alarm does not wait either.
+    HangRescue again([&] { speaker.release(); });
+    play({.maxSeconds = 30});
+    player.playEmergency("Tornado Warning", "Take shelter now.", false);
+    EXPECT_TRUE(again.returnedByItself()) << "the adhan or the alarm waited on the sound server";
+    EXPECT_TRUE(player.emergencyRinging());
+    clock.advance(AdhanPlayer::soundStartLimit);
+    EXPECT_EQ(recordings.sounding(), std::nullopt);
+    EXPECT_TRUE(player.ringing());
+    clock.advance(30s - AdhanPlayer::soundStartLimit);
+    EXPECT_FALSE(player.ringing());
+}
+
+TEST_F(AdhanPlayerTest, ARecordingHeardWithinTheLimitPlaysOn)
+{
+    // Heard only when the test says so, as a slow output would start.
+    recordings.setHeard([](const QUrl &) { return false; });
+    play({.maxSeconds = 0});
+    QPointer<AudioFilePlayer> first = recordings.player(0);
+    ASSERT_NE(first, nullptr);
+    clock.advance(AdhanPlayer::soundStartLimit - 1s);
+    Q_EMIT first->started();
+    clock.advance(1h);
+    EXPECT_EQ(recordings.sounding(), builtInRegular) << "heard within the limit: it plays on";
+    EXPECT_TRUE(player.ringing());
+    recordings.finish();
+    settle();
+    EXPECT_FALSE(player.ringing()) << "its end ends the adhan";
 }
 
 TEST_F(AdhanPlayerTest, ASecondAlarmRestartsTheEightSoundsAndItsBannerClears10_4sLater)
@@ -345,9 +411,8 @@ TEST_F(AdhanPlayerTest, StoppingTheAlarmSilencesItAtOnceAndLeavesTheAdhanAlone)
 
 TEST_F(AdhanPlayerTest, TheUsersRecordingOfTheKindPlaysWhenUsable)
 {
-    QTemporaryDir picked;
-    ASSERT_TRUE(AdhanAudioCache::installCustom(
-        "fajr", QUrl::fromLocalFile(writeFile(picked.filePath("dawn.ogg"), 1001))));
+    // The player goes by what is in place, however it got there.
+    writeFile(AdhanAudioCache::storageDir() + "/fajr.mp3", 1001);
     const QUrl customFajr = *AdhanAudioCache::customURL("fajr");
 
     play({.kind = "fajr"});
@@ -363,9 +428,8 @@ TEST_F(AdhanPlayerTest, TheUsersRecordingOfTheKindPlaysWhenUsable)
 
 TEST_F(AdhanPlayerTest, AnUnplayableRecordingFallsBackToTheBuiltInSoundAndSaysSo)
 {
-    QTemporaryDir picked;
-    ASSERT_TRUE(AdhanAudioCache::installCustom(
-        "fajr", QUrl::fromLocalFile(writeFile(picked.filePath("not-audio.mp3"), 5000))));
+    // Put in place by an earlier build, which took any file.
+    writeFile(AdhanAudioCache::storageDir() + "/fajr.mp3", 5000);
     const QUrl customFajr = *AdhanAudioCache::customURL("fajr");
     recordings.setDecodes([&](const QUrl &url) { return url != customFajr; });
 

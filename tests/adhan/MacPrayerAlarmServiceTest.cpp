@@ -22,7 +22,7 @@ const QDateTime morning(QDate(2026, 3, 14), QTime(6, 0), Qt::UTC);
 // The instant of a prayer of the service's day, read at UTC+3.
 QDateTime momentOf(const MacPrayerAlarmService &service, const QString &prayer, QDate day)
 {
-    const auto time = PrayerTimeText::parse(service.prayers().value(prayer));
+    const auto time = PlaceClock::prayerTime(service.prayers().value(prayer));
     return QDateTime(day, *time, Qt::UTC).addSecs(-3 * 3600);
 }
 
@@ -181,7 +181,7 @@ TEST_F(MacPrayerAlarmServiceTest, UnusableTimesAreSkipped)
     ASSERT_EQ(service.prayers().value(u"isha"_s), u"--:--"_s);
     const QStringList asked = posted.playRequests();
     for (const QString &prayer : service.prayerKeys()) {
-        const bool usable = PrayerTimeText::parse(service.prayers().value(prayer)).has_value();
+        const bool usable = PlaceClock::prayerTime(service.prayers().value(prayer)).has_value();
         EXPECT_EQ(asked.contains(prayer + u" false"_s), usable) << prayer.toStdString();
     }
     EXPECT_TRUE(asked.contains(u"dhuhr false"_s));
@@ -219,7 +219,7 @@ TEST_F(MacPrayerAlarmServiceTest, APlaceWithAZoneKeepsItsClockAcrossADaylightSav
         = LocalPrayerTimes::times(sunday, 51.5074, -0.1278, 1, u"MWL"_s, 1, u"angle"_s, 0);
     EXPECT_EQ(service.prayers(), expected);
 
-    const QTime dhuhr = *PrayerTimeText::parse(expected.value(u"dhuhr"_s));
+    const QTime dhuhr = *PlaceClock::prayerTime(expected.value(u"dhuhr"_s));
     clock.set(QDateTime(sunday.date(), dhuhr, Qt::UTC).addSecs(-3600 - 1));
     seconds(clock, 2);
     EXPECT_EQ(posted.playRequests(), QStringList{u"dhuhr false"_s});

@@ -42,7 +42,7 @@ QStringList identifiers(const QList<NotificationRequest> &requests)
 // The UTC instant of an "HH:mm" text on a day, `offsetSeconds` east of UTC.
 QDateTime wallTime(const QDate &day, const QString &text, qint32 offsetSeconds)
 {
-    return QDateTime(day, *PrayerTimeText::parse(text), Qt::UTC).addSecs(-offsetSeconds);
+    return QDateTime(day, *PlaceClock::prayerTime(text), Qt::UTC).addSecs(-offsetSeconds);
 }
 
 class NotificationSchedulerTest : public ::testing::Test
@@ -278,7 +278,7 @@ TEST_F(NotificationSchedulerTest, PrayersWithoutATimeAreLeftOut)
         = LocalPrayerTimes::times(now, 78.22, 15.65, 2, u"MWL"_s, 1, u"none"_s, 0);
     ASSERT_EQ(times.value(u"isha"_s), u"--:--"_s);
     for (const NotificationRequest &r : week)
-        EXPECT_TRUE(PrayerTimeText::parse(r.content.userInfo.value(u"fireHM"_s).toString()));
+        EXPECT_TRUE(PlaceClock::prayerTime(r.content.userInfo.value(u"fireHM"_s).toString()));
     EXPECT_LT(week.size(), 35);
     EXPECT_FALSE(identifiers(week).filter(u"adhan.dhuhr."_s).isEmpty());
     EXPECT_TRUE(identifiers(week).filter(u"adhan.isha."_s).isEmpty());

@@ -114,16 +114,44 @@ TEST_F(AppDelegateTest, AnAdhanLinkReopensAtOnceAndAsksForThePrayerWithoutForceA
     EXPECT_EQ(heard.requests.first(), std::make_pair(QStringLiteral("fajr"), false));
 }
 
-TEST_F(AppDelegateTest, LinksDeliveredTogetherAreEachHandledInOrder)
+TEST_F(AppDelegateTest, LinksDeliveredTogetherAskForOneAdhanTheNewest)
 {
     delegate.openUrls({QUrl(QStringLiteral("SORVANE://PlayAdhan/?prayer=Isha")),
-                       QUrl(QStringLiteral("sorvane://open?prayer=fajr")),
-                       QUrl(QStringLiteral("sorvane://adhan?x=1&prayer=asr&prayer=isha"))});
-    EXPECT_EQ(windows.reopens, 2) << "the link without an adhan target does nothing";
+                       QUrl(QStringLiteral("sorvane://adhan?x=1&prayer=asr&prayer=isha")),
+                       QUrl(QStringLiteral("sorvane://open?prayer=fajr"))});
+    EXPECT_EQ(windows.reopens, 1);
     clock.advance(300ms);
-    const QList<std::pair<QString, bool>> expected{{QStringLiteral("Isha"), false},
-                                                   {QStringLiteral("asr"), false}};
-    EXPECT_EQ(heard.requests, expected);
+    const QList<std::pair<QString, bool>> expected{{QStringLiteral("asr"), false}};
+    EXPECT_EQ(heard.requests, expected) << "the link without an adhan target does nothing";
+}
+
+TEST_F(AppDelegateTest, AFloodOfLinksLeavesAtMostOneAdhanRequestWaiting)
+{
+    // As many links as one start may hand over, then more from later starts
+    // while the request still waits: each names a prayer of its own, so no
+    // once-a-day rule would hold them back.
+    for (int start = 0; start < 10; ++start) {
+        QList<QUrl> links;
+        for (int i = 0; i < 16; ++i)
+            links.append(QUrl(QStringLiteral("sorvane://adhan?prayer=p%1-%2").arg(start).arg(i)));
+        delegate.openUrls(links);
+        clock.advance(20ms);
+    }
+    EXPECT_EQ(windows.reopens, 1);
+    EXPECT_EQ(windows.activations, 1);
+    EXPECT_TRUE(heard.requests.isEmpty());
+    clock.advance(100ms);
+    const QList<std::pair<QString, bool>> newest{{QStringLiteral("p9-15"), false}};
+    EXPECT_EQ(heard.requests, newest) << "one request, 300 ms after the first link";
+    clock.advance(1s);
+    EXPECT_EQ(heard.requests, newest);
+
+    // Once asked, a later link waits anew.
+    delegate.openUrls({QUrl(QStringLiteral("sorvane://adhan?prayer=fajr"))});
+    EXPECT_EQ(windows.reopens, 2);
+    clock.advance(300ms);
+    ASSERT_EQ(heard.requests.size(), 2);
+    EXPECT_EQ(heard.requests.last(), std::make_pair(QStringLiteral("fajr"), false));
 }
 
 TEST_F(AppDelegateTest, ALinkThatAsksForNothingNeitherReopensNorActivates)

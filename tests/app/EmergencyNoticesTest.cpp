@@ -2,6 +2,7 @@
 
 #include "EngineFixture.h"
 
+#include "platform/CacheStore.h"
 #include "platform/Preferences.h"
 
 using namespace Qt::StringLiterals;
@@ -51,11 +52,14 @@ TEST_F(EmergencyNoticesTest, TheSameAlertsTwiceNotifyOnce)
     EXPECT_EQ(notices.posted[0].body, u"Take shelter now"_s);
     EXPECT_TRUE(notices.posted[0].sound);
     const QByteArray stored
-        = *Preferences::standard().data(ClockViewModel::seenEmergencyKey(settings->deviceId()));
+        = *CacheStore::shared().data(ClockViewModel::seenEmergencyKey(settings->deviceId()));
+    EXPECT_FALSE(Preferences::standard().contains(
+        ClockViewModel::seenEmergencyKey(settings->deviceId())))
+        << "kept among the caches, not in the settings file";
 
     handle(alerts);
     EXPECT_EQ(notices.posted.size(), 2);
-    EXPECT_EQ(*Preferences::standard().data(ClockViewModel::seenEmergencyKey(settings->deviceId())),
+    EXPECT_EQ(*CacheStore::shared().data(ClockViewModel::seenEmergencyKey(settings->deviceId())),
               stored)
         << "nothing new, nothing written";
 }
@@ -137,8 +141,8 @@ TEST_F(EmergencyNoticesTest, TheSeenStoreKeepsTheNewest200InArrivalOrder)
     handle({active});
     EXPECT_EQ(notices.posted.size(), 2) << "the active alert never comes back";
 
-    Preferences::standard().setString(ClockViewModel::seenEmergencyKey(settings->deviceId()),
-                                      u"not a list"_s);
+    CacheStore::shared().store(ClockViewModel::seenEmergencyKey(settings->deviceId()),
+                               {QByteArray("not a list"), 0});
     EXPECT_TRUE(seen().isEmpty());
     handle({active});
     EXPECT_EQ(notices.posted.size(), 3) << "a broken store reads as empty";

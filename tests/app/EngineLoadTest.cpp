@@ -2,10 +2,13 @@
 
 #include "EngineFixture.h"
 
+#include "network/BundleCache.h"
 #include "network/Http.h"
 #include "network/ThemeCache.h"
+#include "platform/CacheStore.h"
 #include "platform/Preferences.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -64,9 +67,9 @@ TEST_F(EngineLoadTest, AFinishedLoadShowsStoresCachesSchedulesAndChecksIn)
 
     EXPECT_EQ(ClockViewModel::loadCachedBundleAny(deviceId()), shown)
         << "the cache holds the bundle with its merges";
-    Preferences &prefs = Preferences::standard();
-    EXPECT_EQ(prefs.doubleValue(ClockViewModel::cachedBundleLatKey(deviceId())), nyLat);
-    EXPECT_EQ(prefs.doubleValue(ClockViewModel::cachedBundleLonKey(deviceId())), nyLon);
+    EXPECT_EQ(BundleCache::place(deviceId()), (BundleCache::Place{nyLat, nyLon}));
+    for (const QString &key : Preferences::standard().keys())
+        EXPECT_FALSE(key.contains(u"cachedBundle"_s)) << "the settings file holds no cache";
 
     EXPECT_EQ(notices.configured, 1);
     ASSERT_EQ(notices.reschedules.size(), 1);
@@ -156,8 +159,7 @@ TEST_F(EngineLoadTest, OfTwoOverlappingForcedLoadsOnlyTheNewerLeavesATrace)
     EXPECT_EQ(settings->lastKnownLat(), makkahLat);
     EXPECT_EQ(settings->lastKnownLon(), makkahLon);
     EXPECT_EQ(ClockViewModel::loadCachedBundleAny(deviceId())->location.lat, makkahLat);
-    EXPECT_EQ(Preferences::standard().doubleValue(ClockViewModel::cachedBundleLatKey(deviceId())),
-              makkahLat);
+    EXPECT_EQ(BundleCache::place(deviceId())->lat, makkahLat);
     ASSERT_EQ(notices.reschedules.size(), 1);
     EXPECT_EQ(notices.reschedules[0].bundle.location.lat, makkahLat);
     EXPECT_EQ(checkins(), 1);
@@ -180,23 +182,21 @@ TEST_F(EngineLoadTest, TheCachedBundleShowsAtOnceWithTheThemeInForce)
     sameButTheme.theme = cached->theme;
     EXPECT_EQ(sameButTheme, *cached);
 
-    Preferences::standard().remove(u"adminTheme.v1"_s);
+    CacheStore::shared().remove(ThemeCache::entryKey);
     ClockViewModel second;
     second.hydrateFromCache(*settings);
     EXPECT_EQ(second.bundle()->theme, ThemeConfig::defaults());
 
-    Preferences::standard().setData(ClockViewModel::cachedBundleKey(deviceId()),
-                                    QByteArrayLiteral(R"({"location": "broken"})"));
+    BundleCache::store(QByteArrayLiteral(R"({"location": "broken"})"), {nyLat, nyLon},
+                       deviceId());
     ClockViewModel broken;
     broken.hydrateFromCache(*settings);
     EXPECT_FALSE(broken.bundle().isValid()) << "a cache that no longer reads shows nothing";
 
     ClockViewModel::clearCachedBundle(deviceId());
     EXPECT_FALSE(ClockViewModel::loadCachedBundleAny(deviceId()));
-    for (const QString &key : {ClockViewModel::cachedBundleKey(deviceId()),
-                               ClockViewModel::cachedBundleLatKey(deviceId()),
-                               ClockViewModel::cachedBundleLonKey(deviceId())})
-        EXPECT_FALSE(Preferences::standard().contains(key)) << key.toStdString();
+    EXPECT_FALSE(BundleCache::place(deviceId()));
+    EXPECT_FALSE(QFile::exists(CacheStore::shared().pathOf(BundleCache::bundleKey(deviceId()))));
 }
 
 TEST_F(EngineLoadTest, TheFullRefreshFollowsTheShortestIntervalButNeverUnderAnHour)

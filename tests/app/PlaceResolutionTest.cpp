@@ -198,9 +198,7 @@ TEST_F(PlaceResolutionTest, ACachedBundleMoreThanTwoHundredthsOfADegreeAwayIsDro
         controller.purgeStaleLocationCacheIfNeeded(24.47, 39.61);
         EXPECT_EQ(engine.bundle().isValid(), c.kept) << c.cachedLat << ", " << c.cachedLon;
         EXPECT_EQ(bundleCached(), c.kept) << c.cachedLat << ", " << c.cachedLon;
-        EXPECT_EQ(Preferences::standard().contains(
-                      ClockViewModel::cachedBundleLatKey(settings->deviceId())),
-                  c.kept);
+        EXPECT_EQ(BundleCache::place(settings->deviceId()).has_value(), c.kept);
     }
 
     engine.setBundle(BundleRef());
@@ -266,9 +264,7 @@ TEST_F(PlaceResolutionTest, KnownPlacesComeInOrderBeforeTheLiveFix)
         if (c.cached)
             cacheBundleAt(c.cached->first, c.cached->second);
         if (c.cachedKeysOnly)
-            Preferences::standard().setValues(
-                {{ClockViewModel::cachedBundleLatKey(id), c.cachedKeysOnly->first},
-                 {ClockViewModel::cachedBundleLonKey(id), c.cachedKeysOnly->second}});
+            BundleCache::storePlace({c.cachedKeysOnly->first, c.cachedKeysOnly->second}, id);
 
         QCoro::Task<> task = controller.loadFromKnownLocation(true);
         if (c.cached && c.lastKnownLat == 0) {

@@ -4,6 +4,7 @@
 #include "RootFixture.h"
 
 #include "local/LocalHijri.h"
+#include "network/HijriAuthority.h"
 #include "platform/AppEvents.h"
 
 #include <QQmlComponent>
@@ -207,7 +208,7 @@ TEST_F(RootControllerTest, ComingBackChecksInRefreshesAndReloadsOnlyForANewHijri
     aWhile();
     EXPECT_EQ(server.count(hijriPath), 1) << "still active is no return";
 
-    Preferences::standard().setValues({{QString(LocalHijri::dayOffsetKey), 1}});
+    HijriAuthority::keepOffset(1, HijriAuthority::syncedAt());
     clock.advance(30s);
     controller.setApplicationState(Qt::ApplicationInactive);
     controller.setApplicationState(Qt::ApplicationActive);

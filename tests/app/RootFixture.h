@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 
 #include "app/RootController.h"
+#include "network/BundleCache.h"
 #include "network/Http.h"
 #include "network/NetworkOnlineWatcher.h"
 #include "platform/Preferences.h"
@@ -79,11 +80,7 @@ protected:
         ClockBundle bundle = bundleAt(3, QStringLiteral("2026-03-14"), {});
         bundle.location.lat = lat;
         bundle.location.lon = lon;
-        const QString id = settings->deviceId();
-        Preferences::standard().setValues(
-            {{ClockViewModel::cachedBundleKey(id), *Json::encode(bundle)},
-             {ClockViewModel::cachedBundleLatKey(id), lat},
-             {ClockViewModel::cachedBundleLonKey(id), lon}});
+        BundleCache::store(*Json::encode(bundle), {lat, lon}, settings->deviceId());
     }
     bool bundleCached() const
     {

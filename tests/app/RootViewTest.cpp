@@ -7,6 +7,7 @@
 #include "app/RootViewModel.h"
 #include "model/Theme.h"
 #include "platform/AppEvents.h"
+#include "support/FullDisk.h"
 #include "support/OffscreenRender.h"
 #include "support/Pixels.h"
 
@@ -315,4 +316,39 @@ TEST_F(RootViewTest, ClosingTheSettingsWithItsOwnButtonAppliesAsDoneDoes)
     ASSERT_TRUE(settle());
     EXPECT_EQ(notices.reschedules.last().bundle.method->key, u"Makkah"_s)
         << "the adhan times follow";
+}
+
+TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOnceOverTheFace)
+{
+    acceptTerms();
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(settle());
+    engine.setBundle(bundle());
+    QQuickItem *notice = item(u"saveNotice"_s);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+
+    {
+        // The disk fills up: the settings file can no longer be written.
+        const FullDisk disk(64);
+        settings->setMethod(u"Karachi"_s);
+        settings->setAsr(2);
+    }
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_EQ(item(u"saveNoticeText"_s)->property("text").toString(),
+              u"Your settings could not be saved: File too large. Changes made now are kept only "
+              u"until Sorvane closes."_s);
+    const QRectF box = notice->mapRectToScene(notice->boundingRect());
+    EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(box));
+    EXPECT_GT(notice->z(), item(u"faceLayer"_s)->z()) << "over the face";
+    OffscreenRender::save(OffscreenRender::grab(window), u"root-save-notice.png"_s);
+
+    click(item(u"saveNoticeDismiss"_s));
+    EXPECT_FALSE(notice->isVisible());
+    {
+        const FullDisk disk(64);
+        settings->setAsr(1);
+    }
+    EXPECT_FALSE(notice->isVisible()) << "told once";
+    EXPECT_EQ(settings->method(), u"Karachi"_s) << "the clock goes on with what was set";
 }

@@ -11,8 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+
+#include <QDir>
+
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -201,4 +210,215 @@ TEST(SingleInstance, ALockLeftByAClockThatDiedIsTakenOver)
     SingleInstance clock(path);
     EXPECT_EQ(clock.start({}), SingleInstance::Start::Primary);
     EXPECT_TRUE(clock.listening());
+}
+
+TEST(SingleInstance, AnEmptyLockLeftByAStartKilledWhileMakingItIsTakenOver)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sorvane.socket"));
+    {
+        QFile lock(path + QStringLiteral(".lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    }
+
+    SingleInstance clock(path);
+    EXPECT_EQ(clock.start({}), SingleInstance::Start::Primary) << "no clock answers: it is stale";
+    EXPECT_TRUE(clock.listening());
+    QSignalSpy reopens(&clock, &SingleInstance::reopenRequested);
+    SingleInstance second(path);
+    EXPECT_EQ(second.start(SingleInstance::messagesFor({})), SingleInstance::Start::HandedOver);
+    ASSERT_TRUE(eventually([&] { return reopens.size() == 1; }));
+}
+
+TEST(SingleInstance, ALockHeldByARunningClockIsNeverTakenOverEvenWhenItDoesNotAnswer)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sorvane.socket"));
+    VirtualClock time;
+    SingleInstance clock(path);
+    ASSERT_EQ(clock.start({}), SingleInstance::Start::Primary);
+    // Its socket gone and its lock emptied: it still holds the lock.
+    QFile::remove(path);
+    QFile(path + QStringLiteral(".lock")).resize(0);
+
+    SingleInstance second(path);
+    EXPECT_EQ(second.start({}), SingleInstance::Start::Alone);
+    EXPECT_FALSE(second.listening());
+    EXPECT_TRUE(QFile::exists(path + QStringLiteral(".lock")));
+}
+
+namespace {
+
+int openFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// This process's limit of open files, lowered while it lives.
+class FileLimit
+{
+public:
+    explicit FileLimit(rlim_t files)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_before);
+        rlimit lowered = m_before;
+        lowered.rlim_cur = std::min(files, m_before.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~FileLimit() { restore(); }
+    FileLimit(const FileLimit &) = delete;
+    FileLimit &operator=(const FileLimit &) = delete;
+
+    void restore() { ::setrlimit(RLIMIT_NOFILE, &m_before); }
+
+private:
+    rlimit m_before{};
+};
+
+// Another program of the same user that opens many connections to the
+// socket and says nothing on any of them, until it is told to end.
+class SilentFlood
+{
+public:
+    SilentFlood(const QString &path, int connections)
+    {
+        if (::pipe(m_go) != 0 || ::pipe(m_done) != 0)
+            return;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        std::copy(native.begin(), native.end(), address.sun_path);
+        m_child = ::fork();
+        if (m_child == 0) {
+            // Only system calls from here on: the parent has threads.
+            ::close(m_go[1]);
+            ::close(m_done[0]);
+            char byte = 0;
+            if (::read(m_go[0], &byte, 1) != 1)
+                ::_exit(1);
+            unsigned char refused = 0;
+            const timeval patience{10, 0};
+            for (int i = 0; i < connections; ++i) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+                if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+                    refused = 1;
+            }
+            [[maybe_unused]] const auto told = ::write(m_done[1], &refused, 1);
+            // Holds every connection until the parent ends the flood.
+            [[maybe_unused]] const auto ended = ::read(m_go[0], &byte, 1);
+            ::_exit(0);
+        }
+        ::close(m_go[0]);
+        ::close(m_done[1]);
+        ::fcntl(m_done[0], F_SETFL, O_NONBLOCK);
+    }
+    ~SilentFlood()
+    {
+        ::close(m_go[1]);
+        ::close(m_done[0]);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+    }
+    SilentFlood(const SilentFlood &) = delete;
+    SilentFlood &operator=(const SilentFlood &) = delete;
+
+    bool begin() { return m_child > 0 && ::write(m_go[1], "g", 1) == 1; }
+    // Whether every connection was made; nothing while the flood goes on.
+    std::optional<bool> allConnected()
+    {
+        unsigned char refused = 0;
+        if (::read(m_done[0], &refused, 1) != 1)
+            return std::nullopt;
+        return refused == 0;
+    }
+
+private:
+    int m_go[2] = {-1, -1};
+    int m_done[2] = {-1, -1};
+    pid_t m_child = -1;
+};
+
+} // namespace
+
+TEST(SingleInstance, AFloodOfSilentConnectionsNeitherClosesTheSocketNorKeepsOutALaterStart)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sorvane.socket"));
+    // Peers are never cut off for their silence here: only the cap keeps them.
+    VirtualClock time;
+    SingleInstance clock(path);
+    ASSERT_EQ(clock.start({}), SingleInstance::Start::Primary);
+    QSignalSpy reopens(&clock, &SingleInstance::reopenRequested);
+
+    SilentFlood flood(path, 400);
+    // Room for what the clock may hold, and not for the flood.
+    const int before = openFiles();
+    std::optional<bool> connected;
+    {
+        FileLimit limit{rlim_t(before + SingleInstance::maximumPeers + 40)};
+        ASSERT_TRUE(flood.begin());
+        ASSERT_TRUE(eventually([&] { return (connected = flood.allConnected()).has_value(); }));
+        EXPECT_LE(openFiles(), before + SingleInstance::maximumPeers + 1);
+    }
+    EXPECT_TRUE(*connected) << "every connection of the flood was taken";
+    EXPECT_TRUE(clock.listening());
+    EXPECT_TRUE(QFile::exists(path));
+
+    // A later start, beside the flood's last connections still waiting to be
+    // taken: as another program, it waits for its turn while the clock runs.
+    std::optional<SingleInstance::Start> later;
+    std::thread start([&] {
+        SingleInstance second(path);
+        later = second.start(SingleInstance::messagesFor({}));
+    });
+    const bool reopened = eventually([&] { return reopens.size() == 1; });
+    start.join();
+    EXPECT_TRUE(reopened);
+    EXPECT_EQ(later, SingleInstance::Start::HandedOver);
+}
+
+TEST(SingleInstance, AClockWhoseSocketWasClosedListensAgain)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sorvane.socket"));
+    VirtualClock time;
+    SingleInstance clock(path);
+    ASSERT_EQ(clock.start({}), SingleInstance::Start::Primary);
+    QSignalSpy reopens(&clock, &SingleInstance::reopenRequested);
+
+    // A connection the clock has no file left to take: the system closes the
+    // clock's server and removes its socket.
+    const int peer = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(peer, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::copy(native.begin(), native.end(), address.sun_path);
+    {
+        // New files take the lowest free number, and none may reach the limit.
+        const int lowestFree = ::open("/dev/null", O_RDONLY);
+        ASSERT_GE(lowestFree, 0);
+        ::close(lowestFree);
+        FileLimit limit{rlim_t(lowestFree)};
+        ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ASSERT_TRUE(eventually([&] { return !clock.listening(); }));
+    }
+    ::close(peer);
+    EXPECT_FALSE(QFile::exists(path));
+
+    time.advance(SingleInstance::listenCheckInterval);
+    EXPECT_TRUE(clock.listening());
+    EXPECT_TRUE(QFile::exists(path));
+    SingleInstance second(path);
+    EXPECT_EQ(second.start(SingleInstance::messagesFor({})), SingleInstance::Start::HandedOver);
+    ASSERT_TRUE(eventually([&] { return reopens.size() == 1; }));
+
+    // A socket file removed under a listening clock is made again too.
+    QFile::remove(path);
+    time.advance(SingleInstance::listenCheckInterval);
+    EXPECT_TRUE(QFile::exists(path));
+    SingleInstance third(path);
+    EXPECT_EQ(third.start(SingleInstance::messagesFor({})), SingleInstance::Start::HandedOver);
+    ASSERT_TRUE(eventually([&] { return reopens.size() == 2; }));
 }

@@ -4,6 +4,7 @@
 #include "face/FaceFormat.h"
 #include "local/LocalHijri.h"
 #include "model/Theme.h"
+#include "network/HijriAuthority.h"
 #include "platform/Preferences.h"
 #include "support/TempHome.h"
 #include "support/VirtualClock.h"
@@ -185,7 +186,7 @@ TEST(ClockTexts, TheHijriLineIsTheDateTheClockShowsForThePlace)
     // the date the engine puts in the bundle; a month fully past keeps its days.
     const QDateTime now = utc(2026, 3, 14, 12, 0);
     const LocalHijri::YMD civil = LocalHijri::civilYMD(now);
-    Preferences::standard().setInteger(QString(LocalHijri::dayOffsetKey), 1);
+    HijriAuthority::keepOffset(1, 0);
     const LocalHijri::YMD shown = LocalHijri::displayYMD(now, std::nullopt, now);
     EXPECT_NE(shown, civil);
     EXPECT_EQ(ClockTexts::hijri(now, ClockBundle()),

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "local/LocalHijri.h"
+#include "network/HijriAuthority.h"
+#include "platform/CacheStore.h"
+#include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "support/TempHome.h"
 
@@ -17,14 +20,14 @@ inline QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0,
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
 }
 
-// Every Hijri call reads the day offset from the standard store, so each test
+// Every Hijri call reads the day offset from the cache store, so each test
 // gets a private, empty one.
 class HijriTest : public ::testing::Test
 {
 protected:
     static void setOffset(qint64 days)
     {
-        Preferences::standard().setInteger(QString(LocalHijri::dayOffsetKey), days);
+        HijriAuthority::keepOffset(days, Clock::shared().secondsSince1970());
     }
 
     TempHome home;

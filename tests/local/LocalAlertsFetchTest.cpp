@@ -2,8 +2,10 @@
 
 #include "ServiceFixture.h"
 #include "network/NetworkDiscipline.h"
+#include "platform/CacheStore.h"
 #include "platform/Preferences.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -169,14 +171,14 @@ TEST_F(LocalAlertsFetch, AForcedFetchSkipsTheCacheAndRewritesTheEntry)
     server.onGet(nwsPath, fixture("local/nws_empty.json"));
     EXPECT_EQ(fetch("us", nullptr, "city").size(), 1);
     const QString key = u"alerts.city.29.760,-95.370"_s;
-    const double firstStamp = Preferences::standard().doubleValue(NetworkDiscipline::stampKey(key));
+    const double firstStamp = NetworkDiscipline::stamp(key);
 
     server.onGet(usgsPath, fixture("local/usgs_empty.json"));
     clock.advance(60s);
     EXPECT_TRUE(fetch("us", nullptr, "city", 4, true).isEmpty());
     EXPECT_EQ(requestCount(), 4);
     EXPECT_TRUE(cached(key)->items.isEmpty());
-    EXPECT_EQ(Preferences::standard().doubleValue(NetworkDiscipline::stampKey(key)),
+    EXPECT_EQ(NetworkDiscipline::stamp(key),
               firstStamp + 60);
 }
 
@@ -251,11 +253,10 @@ TEST_F(LocalAlertsFetch, AFailedServiceLeavesTheEntryAsItWasAndIsAskedAgain)
          }},
     };
     for (const auto &c : cases) {
-        Preferences::standard().remove(NetworkDiscipline::dataKey(key));
-        Preferences::standard().remove(NetworkDiscipline::stampKey(key));
+        NetworkDiscipline::remove(key);
         c.script(server);
         EXPECT_TRUE(fetch(c.country, nullptr, "city").isEmpty()) << c.name;
-        EXPECT_FALSE(Preferences::standard().contains(NetworkDiscipline::dataKey(key))) << c.name;
+        EXPECT_FALSE(NetworkDiscipline::loadData(key).has_value()) << c.name;
         EXPECT_FALSE(NetworkDiscipline::isFresh(key, 3600)) << c.name;
 
         answerQuietly();
@@ -270,12 +271,12 @@ TEST_F(LocalAlertsFetch, AFailedServiceLeavesTheEntryAsItWasAndIsAskedAgain)
     server.onGet(usgsPath, fixture("local/usgs_empty.json"));
     const QList<Alert> before = fetch("us", nullptr, "city", 4, true);
     ASSERT_FALSE(before.isEmpty());
-    const double stamp = Preferences::standard().doubleValue(NetworkDiscipline::stampKey(key));
+    const double stamp = NetworkDiscipline::stamp(key);
     clock.advance(60s);
     server.onGet(nwsPath, Answer::html(Fixtures::read(u"network/error_page.html"_s), 503));
     EXPECT_EQ(fetch("us", nullptr, "city", 4, true), before) << "its last alerts stand in";
     EXPECT_EQ(cached(key)->items, before);
-    EXPECT_EQ(Preferences::standard().doubleValue(NetworkDiscipline::stampKey(key)), stamp);
+    EXPECT_EQ(NetworkDiscipline::stamp(key), stamp);
 }
 
 TEST_F(LocalAlertsFetch, AFailedServiceKeepsItsAlertsFromTheLastListBesideTheOthersFreshOnes)
@@ -357,10 +358,9 @@ TEST_F(LocalAlertsFetch, NothingInAnAnswerChoosesAKeyAPathOrARequest)
     EXPECT_EQ(alerts[6].place, u"x\nnetCache.v1.ts.alerts.city=0, Texas"_s);
 
     const QString key = u"alerts.city.29.760,-95.370"_s;
-    QStringList written = Preferences::standard().keys();
-    written.sort();
-    EXPECT_EQ(written,
-              (QStringList{NetworkDiscipline::dataKey(key), NetworkDiscipline::stampKey(key)}));
+    EXPECT_EQ(QDir(CacheStore::shared().folder()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{NetworkDiscipline::entryKey(key)});
+    EXPECT_EQ(Preferences::standard().keys(), QStringList());
     EXPECT_EQ(cached(key)->items, alerts) << "the texts are stored as they came";
 
     QStringList paths;

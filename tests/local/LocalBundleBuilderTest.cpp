@@ -313,8 +313,7 @@ TEST_F(LocalBundleBuilderTest, AFailedPlaceLookupIsNeverCachedAndNeverSpoilsTheL
 {
     const QString key = LocalBundleBuilder::geoKey(nyLat, nyLon);
     const auto storedGeo = [&key] { return NetworkDiscipline::loadCodable<CachedGeo>(key); };
-    const auto stamp
-        = [&key] { return Preferences::standard().doubleValue(NetworkDiscipline::stampKey(key)); };
+    const auto stamp = [&key] { return NetworkDiscipline::stamp(key); };
     const Answer refused = fixture("network/maps/request_denied.json");
 
     // No place known yet and the key refused: the day is built, nothing is kept.

@@ -188,9 +188,9 @@ TEST_F(LocalHijriDisplay, ReadsTheOffsetAfreshAtEveryCall)
     EXPECT_EQ(displayYMD(now, std::nullopt, now), (YMD{1447, 9, 30}));
     setOffset(1);
     EXPECT_EQ(displayYMD(now, std::nullopt, now), (YMD{1447, 10, 1}));
-    Preferences::standard().setString(QString(dayOffsetKey), u"not a number"_s);
+    CacheStore::shared().store(QString(dayOffsetKey), {QByteArray("not a number"), 1});
     EXPECT_EQ(displayYMD(now, std::nullopt, now), (YMD{1447, 9, 30}));
-    Preferences::standard().remove(QString(dayOffsetKey));
+    CacheStore::shared().remove(QString(dayOffsetKey));
     EXPECT_EQ(displayYMD(now, std::nullopt, now), (YMD{1447, 9, 30}));
 }
 

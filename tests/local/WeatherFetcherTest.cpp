@@ -275,7 +275,7 @@ TEST_F(WeatherFetch, OnlyAllZeroDaysUnderANonZeroTemperatureAreHollow)
     };
     for (const auto &c : cases) {
         server.onGet(forecastPath, Answer::json(c.body));
-        Preferences::standard().remove(NetworkDiscipline::dataKey(autoKey));
+        NetworkDiscipline::remove(autoKey);
         fetch(true);
         EXPECT_EQ(NetworkDiscipline::loadData(autoKey).has_value(), !c.hollow) << c.name;
     }

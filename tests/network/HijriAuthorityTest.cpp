@@ -1,6 +1,7 @@
 #include "network/HijriAuthority.h"
 
 #include "local/LocalHijri.h"
+#include "platform/CacheStore.h"
 #include "platform/Preferences.h"
 
 #include "ServerFixture.h"
@@ -8,6 +9,7 @@
 #include "support/ScopedEnvironment.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -60,16 +62,25 @@ protected:
         return run(HijriAuthority::sync(lat, lon, clock.now(), force));
     }
 
-    // Everything the authority keeps, as the preferences hold it.
+    // Everything the authority keeps, as the cache store holds it; nothing
+    // of it is in the settings file.
     QStringList authorityEntries() const
     {
+        EXPECT_EQ(prefs().keys(), QStringList()) << "the settings file holds no cache";
         QStringList entries;
-        const QStringList keys = prefs().keys();
-        for (const QString &key : keys) {
-            if (key.startsWith(u"hijri.authority."_s))
-                entries.append(key + u'=' + prefs().string(key).value_or(u"?"_s));
+        for (const QString &key : {QString(LocalHijri::dayOffsetKey), HijriAuthority::answerKey}) {
+            if (const auto entry = CacheStore::shared().entry(key)) {
+                entries.append(key + u'=' + QString::fromUtf8(entry->data.value_or("?")) + u'@'
+                               + QString::number(entry->stamp, 'f', 0));
+            }
         }
         return entries;
+    }
+    static QJsonObject storedAnswer()
+    {
+        return QJsonDocument::fromJson(
+                   CacheStore::shared().data(HijriAuthority::answerKey).value_or(QByteArray()))
+            .object();
     }
 };
 
@@ -108,20 +119,22 @@ TEST_F(HijriAuthorityTest, AConfirmedReplyStoresTheOffsetAndItsRecord)
     clock.set(firstOfRamadanNoon);
     server.onGet(path, Answer::json(answerFor(QDate(2024, 3, 11), 1445, 9, 2)));
     EXPECT_EQ(sync(false), 1);
-    EXPECT_EQ(prefs().integer(u"hijri.authority.dayOffset"_s), 1);
-    EXPECT_EQ(prefs().string(u"hijri.authority.anchorGregorian"_s), u"2024-03-11"_s);
-    EXPECT_EQ(prefs().string(u"hijri.authority.hijriYMD"_s), u"1445-09-02"_s);
-    EXPECT_EQ(prefs().string(u"hijri.authority.source"_s), u"ummalqura"_s);
-    EXPECT_EQ(prefs().doubleValue(u"hijri.authority.syncedAt"_s),
-              double(firstOfRamadanNoon.toSecsSinceEpoch()));
-    EXPECT_EQ(authorityEntries().size(), 5);
+    EXPECT_EQ(HijriAuthority::storedOffset(), 1);
+    EXPECT_EQ(storedAnswer().value("anchorGregorian"_L1).toString(), u"2024-03-11"_s);
+    EXPECT_EQ(storedAnswer().value("hijriYMD"_L1).toString(), u"1445-09-02"_s);
+    EXPECT_EQ(storedAnswer().value("source"_L1).toString(), u"ummalqura"_s);
+    EXPECT_EQ(HijriAuthority::syncedAt(), double(firstOfRamadanNoon.toSecsSinceEpoch()));
+    EXPECT_EQ(authorityEntries().size(), 2);
+    CacheStore::resetShared();
+    EXPECT_EQ(HijriAuthority::storedOffset(), 1) << "read back from its file";
+    EXPECT_EQ(HijriAuthority::syncedAt(), double(firstOfRamadanNoon.toSecsSinceEpoch()));
     EXPECT_EQ(LocalHijri::displayYMD(firstOfRamadanNoon, std::nullopt, firstOfRamadanNoon),
               (LocalHijri::YMD{1445, 9, 2}))
         << "the calendar shows the server's day";
 
     server.onGet(path, Answer::json(fixtureWith(u"source"_s, removed)));
     EXPECT_EQ(sync(true), 0);
-    EXPECT_EQ(prefs().string(u"hijri.authority.source"_s), u"aladhan"_s);
+    EXPECT_EQ(storedAnswer().value("source"_L1).toString(), u"aladhan"_s);
 }
 
 TEST_F(HijriAuthorityTest, TheRequestNamesTheCivilDayAndThePlaceGiven)
@@ -229,14 +242,11 @@ TEST_F(HijriAuthorityTest, AStampFromTheFutureCountsAsFreshAndAZeroStampDoesNot)
 {
     clock.set(firstOfRamadanNoon);
     server.onGet(path, Answer::json(answerFor(QDate(2024, 3, 11), 1445, 9, 2)));
-    prefs().setInteger(u"hijri.authority.dayOffset"_s, -2);
-
-    prefs().setDouble(u"hijri.authority.syncedAt"_s,
-                      double(firstOfRamadanNoon.toSecsSinceEpoch() + 86400));
+    HijriAuthority::keepOffset(-2, double(firstOfRamadanNoon.toSecsSinceEpoch() + 86400));
     EXPECT_EQ(sync(false), -2);
     EXPECT_EQ(server.count(path), 0);
 
-    prefs().setDouble(u"hijri.authority.syncedAt"_s, 0);
+    HijriAuthority::keepOffset(-2, 0);
     EXPECT_EQ(sync(false), 1);
     EXPECT_EQ(server.count(path), 1);
 }
@@ -262,8 +272,7 @@ TEST_F(HijriAuthorityTest, OnlyAStatus200ThatDecodesReplacesTheStoredOffset)
         {"cut-off JSON", Answer::json(valid.left(20))},
         {"an answer slower than the time-out", Answer::json(valid).never()},
     };
-    prefs().setInteger(u"hijri.authority.dayOffset"_s, 2);
-    prefs().setDouble(u"hijri.authority.syncedAt"_s, 1000);
+    HijriAuthority::keepOffset(2, 1000);
     const QStringList before = authorityEntries();
     for (const auto &c : cases) {
         server.onGet(path, c.answer);

@@ -81,8 +81,7 @@ protected:
     }
     static double stamp()
     {
-        return Preferences::standard().doubleValue(
-            NetworkDiscipline::stampKey(u"branding.logos"_s));
+        return NetworkDiscipline::stamp(u"branding.logos"_s);
     }
     std::optional<Branding> sync(bool force, qint64 hours = 6)
     {

@@ -1,5 +1,6 @@
 #include "network/NasaSunImage.h"
 #include "network/CachedAsset.h"
+#include "platform/CacheStore.h"
 #include "platform/Preferences.h"
 #include "support/Fixtures.h"
 #include "support/ScopedEnvironment.h"
@@ -62,7 +63,8 @@ protected:
     }
     static std::optional<QString> cachedDay()
     {
-        return Preferences::standard().string(u"nasaSun.cachedDay"_s);
+        const auto day = CacheStore::shared().data(NasaSunImage::cachedDayKey);
+        return day ? std::optional(QString::fromUtf8(*day)) : std::nullopt;
     }
 };
 
@@ -191,7 +193,7 @@ TEST_F(NasaSunImageTest, APictureFromYesterdayIsNeverFresh)
     EXPECT_EQ(NasaSunImage::secondsUntilRefreshNeeded(), 0);
     EXPECT_TRUE(NasaSunImage::cachedDataAnyAge().has_value());
 
-    Preferences::standard().remove(u"nasaSun.cachedDay"_s);
+    CacheStore::shared().remove(NasaSunImage::cachedDayKey);
     clock.set(QDateTime(QDate(2026, 3, 14), QTime(23, 55), Qt::UTC));
     EXPECT_FALSE(NasaSunImage::cachedDataIfFresh().has_value()) << "no day stored";
 }
@@ -237,7 +239,7 @@ TEST_F(NasaSunImageTest, APictureThatCouldNotBeStoredLeavesTheDayAlone)
 {
     const QByteArray old = picture(Qt::darkYellow, QSize(32, 32), "JPG");
     ASSERT_TRUE(NasaSunImage::storeCache(old));
-    Preferences::standard().setString(u"nasaSun.cachedDay"_s, u"20260313"_s);
+    CacheStore::shared().store(NasaSunImage::cachedDayKey, {QByteArray("20260313"), 0});
 
     const QByteArray large = picture(Qt::darkRed, QSize(96, 96));
     ASSERT_GT(large.size(), 8192);

@@ -1,11 +1,16 @@
 #include "network/NetworkDiscipline.h"
+#include "platform/CacheStore.h"
 #include "platform/Preferences.h"
 #include "support/TempHome.h"
 #include "support/VirtualClock.h"
 
+#include <QFile>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -17,8 +22,12 @@ class Freshness : public ::testing::Test
 protected:
     void stampSecondsAgo(const QString &key, double seconds)
     {
-        Preferences::standard().setDouble(NetworkDiscipline::stampKey(key),
-                                          clock.secondsSince1970() - seconds);
+        CacheStore::shared().touch(NetworkDiscipline::entryKey(key),
+                                   clock.secondsSince1970() - seconds);
+    }
+    static QString entryFile(const QString &key)
+    {
+        return CacheStore::shared().pathOf(NetworkDiscipline::entryKey(key));
     }
 
     TempHome home;
@@ -60,14 +69,16 @@ TEST_F(Freshness, TheAgeDecidesStrictlyAgainstTheMaximum)
 
 TEST_F(Freshness, AStampOfZeroNegativeOrNotANumberIsNeverFresh)
 {
-    Preferences &preferences = Preferences::standard();
-    const QString key = NetworkDiscipline::stampKey(u"k"_s);
-    preferences.setDouble(key, 0);
+    CacheStore &store = CacheStore::shared();
+    const QString key = NetworkDiscipline::entryKey(u"k"_s);
+    store.store(key, {QByteArray("{}"), 0});
     EXPECT_FALSE(NetworkDiscipline::isFresh(u"k"_s, 1e12));
-    preferences.setDouble(key, -5);
+    store.store(key, {QByteArray("{}"), -5});
     EXPECT_FALSE(NetworkDiscipline::isFresh(u"k"_s, 1e12));
-    preferences.setString(key, u"yesterday"_s);
+    store.store(key, {QByteArray("{}"), std::nan("")});
     EXPECT_FALSE(NetworkDiscipline::isFresh(u"k"_s, 1e12));
+    CacheStore::resetShared();
+    EXPECT_FALSE(NetworkDiscipline::isFresh(u"k"_s, 1e12)) << "read back from its file";
 }
 
 TEST_F(Freshness, HoursBelowOneCountAsOneHour)
@@ -99,13 +110,14 @@ TEST_F(Freshness, StoredDataIsFreshAtOnceAndSurvivesARestart)
     NetworkDiscipline::storeData(bytes, u"alerts.us.40.713,-74.006"_s);
     EXPECT_TRUE(NetworkDiscipline::isFresh(u"alerts.us.40.713,-74.006"_s, 3600));
     EXPECT_EQ(NetworkDiscipline::loadData(u"alerts.us.40.713,-74.006"_s), bytes);
-    EXPECT_EQ(Preferences::standard().data(u"netCache.v1.data.alerts.us.40.713,-74.006"_s), bytes);
-    EXPECT_EQ(Preferences::standard().doubleValue(u"netCache.v1.ts.alerts.us.40.713,-74.006"_s),
-              clock.secondsSince1970());
+    EXPECT_EQ(NetworkDiscipline::stamp(u"alerts.us.40.713,-74.006"_s), clock.secondsSince1970());
+    EXPECT_TRUE(QFile::exists(home.cacheHome() + u"/Sorvane/Entries/net.alerts.us.40.713,-74.006"_s))
+        << "each entry is a file of its own among the caches";
+    EXPECT_EQ(Preferences::standard().keys(), QStringList()) << "nothing in the settings file";
 
-    // A new process reads the file back as text and must see the same entry.
+    // A new process reads the entry back from its file.
     clock.advance(1500ms);
-    Preferences::resetStandard();
+    CacheStore::resetShared();
     EXPECT_EQ(NetworkDiscipline::loadData(u"alerts.us.40.713,-74.006"_s), bytes);
     EXPECT_TRUE(NetworkDiscipline::isFresh(u"alerts.us.40.713,-74.006"_s, 1.6));
     EXPECT_FALSE(NetworkDiscipline::isFresh(u"alerts.us.40.713,-74.006"_s, 1.5));
@@ -115,12 +127,39 @@ TEST_F(Freshness, StoredDataIsFreshAtOnceAndSurvivesARestart)
     EXPECT_EQ(alerts->items[0].magnitude, 5.2);
 }
 
-TEST_F(Freshness, AWrongTypedDataEntryReadsAsAbsent)
+TEST_F(Freshness, ADamagedOrCutOffEntryReadsAsNeverStored)
 {
-    Preferences::standard().setString(NetworkDiscipline::dataKey(u"k"_s), u"{\"items\":[]}"_s);
-    EXPECT_FALSE(NetworkDiscipline::loadData(u"k"_s).has_value());
-    Preferences::resetStandard();
-    EXPECT_FALSE(NetworkDiscipline::loadData(u"k"_s).has_value()) << "after a restart too";
+    const QByteArray bytes = R"({"items":[{"event":"Flood Warning"}]})";
+    const struct {
+        const char *name;
+        std::function<QByteArray(QByteArray)> damage;
+    } cases[] = {
+        {"cut off in its data", [](QByteArray file) { return file.chopped(5); }},
+        {"cut off in its header", [](QByteArray file) { return file.left(20); }},
+        {"empty", [](const QByteArray &) { return QByteArray(); }},
+        {"a byte of its data changed",
+         [](QByteArray file) {
+             file[file.size() - 3] = 'X';
+             return file;
+         }},
+        {"longer than it says", [](QByteArray file) { return file + "}"; }},
+        {"not an entry at all", [](const QByteArray &) { return QByteArray("{\"items\":[]}"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        NetworkDiscipline::storeData(bytes, u"alerts.k"_s);
+        QFile file(entryFile(u"alerts.k"_s));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray whole = file.readAll();
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.damage(whole));
+        file.close();
+
+        CacheStore::resetShared();
+        EXPECT_FALSE(NetworkDiscipline::loadData(u"alerts.k"_s).has_value());
+        EXPECT_FALSE(NetworkDiscipline::isFresh(u"alerts.k"_s, 1e12));
+    }
 }
 
 TEST_F(Freshness, AStampWithoutDataAnswersFreshnessButHasNoData)
@@ -128,7 +167,16 @@ TEST_F(Freshness, AStampWithoutDataAnswersFreshnessButHasNoData)
     NetworkDiscipline::touch(u"branding.logos"_s);
     EXPECT_TRUE(NetworkDiscipline::isFresh(u"branding.logos"_s, 3600));
     EXPECT_FALSE(NetworkDiscipline::loadData(u"branding.logos"_s).has_value());
-    EXPECT_FALSE(Preferences::standard().contains(u"netCache.v1.data.branding.logos"_s));
+    CacheStore::resetShared();
+    EXPECT_TRUE(NetworkDiscipline::isFresh(u"branding.logos"_s, 3600));
+    EXPECT_FALSE(NetworkDiscipline::loadData(u"branding.logos"_s).has_value());
+
+    // A later stamp keeps the data that is there.
+    NetworkDiscipline::storeData("{}", u"geo.k"_s);
+    clock.advance(10s);
+    NetworkDiscipline::touch(u"geo.k"_s);
+    EXPECT_EQ(NetworkDiscipline::loadData(u"geo.k"_s), "{}");
+    EXPECT_EQ(NetworkDiscipline::stamp(u"geo.k"_s), clock.secondsSince1970());
 }
 
 TEST_F(Freshness, KeysAreTakenVerbatimAndCaseSensitive)

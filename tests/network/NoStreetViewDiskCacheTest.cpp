@@ -47,7 +47,7 @@ protected:
     }
     static double stamp()
     {
-        return Preferences::standard().doubleValue(NetworkDiscipline::stampKey(u"branding.nosv"_s));
+        return NetworkDiscipline::stamp(u"branding.nosv"_s);
     }
     bool sync(bool force, qint64 hours = 24) { return run(cache.sync(force, hours)); }
     QImage shown() { return run(cache.displayImage()); }

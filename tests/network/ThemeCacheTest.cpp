@@ -1,5 +1,8 @@
 #include "network/ThemeCache.h"
+#include "platform/CacheStore.h"
 #include "platform/Preferences.h"
+
+#include <QFile>
 
 #include "ServerFixture.h"
 
@@ -15,7 +18,7 @@ protected:
     static std::optional<ThemeConfig> sync(bool force) { return run(ThemeCache::sync(force)); }
     static double storedStamp()
     {
-        return Preferences::standard().doubleValue(u"adminTheme.v1.ts"_s);
+        return CacheStore::shared().stamp(ThemeCache::entryKey);
     }
 
     static ThemeConfig theme(qint64 moonSize)
@@ -58,8 +61,9 @@ TEST_F(ThemeCacheTest, TheThemeIsCachedForFifteenMinutesAndServedOffline)
     EXPECT_EQ(sync(true), theme(150));
     EXPECT_EQ(storedStamp(), lastStamp) << "a failed request leaves the stamp alone";
 
-    Preferences::resetStandard();
+    CacheStore::resetShared();
     EXPECT_EQ(ThemeCache::cached(), theme(150)) << "and it survives a restart";
+    EXPECT_EQ(Preferences::standard().keys(), QStringList()) << "outside the settings file";
 }
 
 TEST_F(ThemeCacheTest, AForcedSyncAsksEvenOneSecondAfterTheLastStore)
@@ -79,14 +83,20 @@ TEST_F(ThemeCacheTest, AFreshStampWithoutAUsableThemeAsksTheServer)
         const char *name;
         std::function<void()> damage;
     };
+    const auto storeFresh = [](const QByteArray &bytes) {
+        CacheStore::shared().store(ThemeCache::entryKey,
+                                   {bytes, CacheStore::shared().stamp(ThemeCache::entryKey)});
+    };
     const Case cases[] = {
-        {"the theme removed", [] { Preferences::standard().remove(u"adminTheme.v1"_s); }},
-        {"the theme corrupt",
-         [] { Preferences::standard().setData(u"adminTheme.v1"_s, "{\"moon_size\":"); }},
-        {"the theme of the wrong type",
-         [] { Preferences::standard().setData(u"adminTheme.v1"_s, R"({"moon_size":"big"})"); }},
-        {"the theme stored as text",
-         [] { Preferences::standard().setString(u"adminTheme.v1"_s, u"{}"_s); }},
+        {"the theme removed", [] { CacheStore::shared().remove(ThemeCache::entryKey); }},
+        {"the theme corrupt", [&] { storeFresh("{\"moon_size\":"); }},
+        {"the theme of the wrong type", [&] { storeFresh(R"({"moon_size":"big"})"); }},
+        {"the theme's file cut off",
+         [] {
+             QFile file(CacheStore::shared().pathOf(ThemeCache::entryKey));
+             ASSERT_TRUE(file.resize(file.size() - 4));
+             CacheStore::resetShared();
+         }},
     };
     for (const Case &c : cases) {
         ThemeCache::store(theme(7));
@@ -111,8 +121,7 @@ TEST_F(ThemeCacheTest, WithNothingStoredAndNoServerThereIsNoTheme)
     qputenv("SORVANE_ENDPOINT_SERVER", FakeHttpServer::refusingUrl().toEncoded());
     EXPECT_FALSE(sync(false).has_value());
     EXPECT_FALSE(sync(true).has_value());
-    EXPECT_FALSE(Preferences::standard().contains(u"adminTheme.v1"_s));
-    EXPECT_FALSE(Preferences::standard().contains(u"adminTheme.v1.ts"_s));
+    EXPECT_FALSE(CacheStore::shared().entry(ThemeCache::entryKey).has_value());
 }
 
 TEST_F(ThemeCacheTest, EveryBrokenAnswerEndsInTheStoredThemeWithNothingNewCached)
@@ -123,11 +132,9 @@ TEST_F(ThemeCacheTest, EveryBrokenAnswerEndsInTheStoredThemeWithNothingNewCached
         server.onGet(u"/v1/theme"_s, themeAnswers[i].answer);
         server.onGet(u"/v1/bundle"_s, bundleAnswers[i].answer);
 
-        Preferences::standard().remove(u"adminTheme.v1"_s);
-        Preferences::standard().remove(u"adminTheme.v1.ts"_s);
+        CacheStore::shared().remove(ThemeCache::entryKey);
         EXPECT_FALSE(sync(true).has_value()) << themeAnswers[i].name;
-        EXPECT_FALSE(Preferences::standard().contains(u"adminTheme.v1"_s)) << themeAnswers[i].name;
-        EXPECT_FALSE(Preferences::standard().contains(u"adminTheme.v1.ts"_s))
+        EXPECT_FALSE(CacheStore::shared().entry(ThemeCache::entryKey).has_value())
             << themeAnswers[i].name;
 
         ThemeCache::store(theme(5));

@@ -1,4 +1,6 @@
 #include "platform/KeychainStore.h"
+#include "platform/SaveNotice.h"
+#include "support/FullDisk.h"
 #include "support/TempHome.h"
 
 #include <QDir>
@@ -130,4 +132,21 @@ TEST(KeychainStore, WithoutASecretServiceTheSystemStoreUsesThePrivateFile)
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     else
         qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
+}
+
+TEST(KeychainStore, AFullDiskNeverCostsTheItemsAlreadyKept)
+{
+    TempHome home;
+    const QString path = home.path() + "/keys/items.json";
+    FileKeychainStore store(path);
+    ASSERT_TRUE(QCoro::waitFor(store.upsert("sorvane.deviceId", "DEVICE-A")));
+    ASSERT_TRUE(QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111")));
+    {
+        const FullDisk disk(QFileInfo(path).size() + 10);
+        EXPECT_FALSE(QCoro::waitFor(store.upsert("a long account", QByteArray(400, 'v'))));
+    }
+    EXPECT_TRUE(SaveNotice::shared().text().startsWith(u"This clock's identity could not be saved"));
+    FileKeychainStore reopened(path);
+    EXPECT_EQ(QCoro::waitFor(reopened.copyMatching("sorvane.deviceId")), "DEVICE-A");
+    EXPECT_EQ(QCoro::waitFor(reopened.copyMatching("sorvane.clockId")), "clk-aaaa1111");
 }

@@ -133,7 +133,7 @@ TEST_F(LoginItemTest, TheDesktopStartsExactlyTheProgramHoweverItsPathIsSpelt)
     EXPECT_EQ(started, QStringList{path}) << "the path whole, no arguments added";
 }
 
-TEST_F(LoginItemTest, TheEntryCountsOnlyWhilePresentAndNotHidden)
+TEST_F(LoginItemTest, TheEntryCountsOnlyWhilePresentNotHiddenAndNotSwitchedOffInGnome)
 {
     const struct {
         const char *name;
@@ -149,6 +149,20 @@ TEST_F(LoginItemTest, TheEntryCountsOnlyWhilePresentAndNotHidden)
         {"hidden elsewhere", "[Desktop Entry]\nExec=sorvane\n[Desktop Action x]\nHidden=true\n",
          Status::Enabled},
         {"commented out", "[Desktop Entry]\n# Hidden=true\n", Status::Enabled},
+        // GNOME's own switch, which its session settings write instead of Hidden.
+        {"switched off in GNOME", "[Desktop Entry]\nExec=sorvane\nX-GNOME-Autostart-enabled=false\n",
+         Status::NotRegistered},
+        {"switched off in GNOME, spaced", "[Desktop Entry]\nX-GNOME-Autostart-enabled = false\n",
+         Status::NotRegistered},
+        {"switched off in GNOME, not hidden",
+         "[Desktop Entry]\nHidden=false\nX-GNOME-Autostart-enabled=false\n", Status::NotRegistered},
+        {"switched on in GNOME", "[Desktop Entry]\nX-GNOME-Autostart-enabled=true\n",
+         Status::Enabled},
+        {"hidden, switched on in GNOME",
+         "[Desktop Entry]\nHidden=true\nX-GNOME-Autostart-enabled=true\n", Status::NotRegistered},
+        {"switched off elsewhere",
+         "[Desktop Entry]\nExec=sorvane\n[Desktop Action x]\nX-GNOME-Autostart-enabled=false\n",
+         Status::Enabled},
     };
     XdgAutostartLoginItem item(program(u"bin"_s));
     for (const auto &c : cases) {
@@ -158,6 +172,9 @@ TEST_F(LoginItemTest, TheEntryCountsOnlyWhilePresentAndNotHidden)
     write(entryPath(), "[Desktop Entry]\nHidden=true\n");
     ASSERT_TRUE(item.registerItem());
     EXPECT_EQ(item.status(), Status::Enabled) << "registering replaces a hidden entry";
+    write(entryPath(), "[Desktop Entry]\nExec=sorvane\nX-GNOME-Autostart-enabled=false\n");
+    ASSERT_TRUE(item.registerItem());
+    EXPECT_EQ(item.status(), Status::Enabled) << "and one GNOME switched off";
 }
 
 TEST_F(LoginItemTest, APathTheEntryCannotCarryIsRefusedAndNothingIsWritten)

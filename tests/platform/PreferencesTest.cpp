@@ -1,14 +1,21 @@
 #include "platform/Preferences.h"
+#include "platform/SaveNotice.h"
+#include "support/FullDisk.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "support/FileModes.h"
+
+using namespace Qt::StringLiterals;
 
 TEST(Preferences, StandardStoreLivesInTheConfigFolder)
 {
@@ -164,4 +171,170 @@ TEST(Preferences, StoreFileIsReadableOnlyByTheUser)
     EXPECT_EQ(modeOf(earlier), mode_t(0600)) << "a file of an earlier build";
     opened.setString("k", "v");
     EXPECT_EQ(modeOf(earlier), mode_t(0600)) << "a rewritten file";
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A settings file of an ordinary size: some forty settings.
+void fillWithSettings(Preferences &prefs)
+{
+    for (int i = 0; i < 40; ++i)
+        prefs.setString(u"profile.DEVICE-A.setting%1"_s.arg(i), u"a value of some length %1"_s.arg(i));
+    prefs.setString(u"profile.DEVICE-A.method"_s, u"Karachi"_s);
+    prefs.setInteger(u"profile.DEVICE-A.asr"_s, 2);
+}
+
+} // namespace
+
+TEST(Preferences, AFullDiskNeverTearsTheFileAndEverySettingSavedBeforeItSurvives)
+{
+    TempHome home;
+    const QString path = home.configHome() + u"/Sorvane/Sorvane.conf"_s;
+    Preferences prefs(path);
+    fillWithSettings(prefs);
+    const QByteArray before = fileBytes(path);
+    ASSERT_GT(before.size(), 1000);
+    {
+        // Room for half the file: every write from here on is cut short.
+        const FullDisk disk(before.size() / 2);
+        prefs.setString(u"profile.DEVICE-A.notifyMode"_s, u"beep"_s);
+        prefs.setValues({{u"profile.DEVICE-A.method"_s, u"ISNA"_s}});
+        prefs.remove(u"profile.DEVICE-A.setting3"_s);
+        EXPECT_EQ(fileBytes(path), before) << "the last good file stays as it was";
+        EXPECT_EQ(prefs.string(u"profile.DEVICE-A.notifyMode"_s), u"beep"_s)
+            << "this run goes on with what the user set";
+
+        // A start while the disk is full finds everything saved before it filled.
+        const Preferences nextStart(path);
+        EXPECT_EQ(nextStart.string(u"profile.DEVICE-A.method"_s), u"Karachi"_s);
+        EXPECT_EQ(nextStart.integer(u"profile.DEVICE-A.asr"_s), 2);
+        EXPECT_EQ(nextStart.keys().size(), 42);
+    }
+    QStringList leftovers = QDir(home.configHome() + u"/Sorvane"_s)
+                                .entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(leftovers, QStringList{u"Sorvane.conf"_s}) << "no half-written file is left";
+
+    // With room again the next change saves the ones made meanwhile too.
+    prefs.setBool(u"profile.DEVICE-A.vibrate"_s, false);
+    const Preferences fromDisk(path);
+    EXPECT_EQ(fromDisk.string(u"profile.DEVICE-A.notifyMode"_s), u"beep"_s);
+    EXPECT_EQ(fromDisk.string(u"profile.DEVICE-A.method"_s), u"ISNA"_s);
+    EXPECT_FALSE(fromDisk.contains(u"profile.DEVICE-A.setting3"_s));
+    EXPECT_FALSE(fromDisk.boolean(u"profile.DEVICE-A.vibrate"_s));
+    EXPECT_TRUE(fromDisk.contains(u"profile.DEVICE-A.vibrate"_s));
+}
+
+TEST(Preferences, AFailedSaveIsToldOnceAndTheNextSaveThatWorksEndsIt)
+{
+    TempHome home;
+    SaveNotice &notice = SaveNotice::shared();
+    const QString path = home.configHome() + u"/Sorvane/Sorvane.conf"_s;
+    Preferences prefs(path);
+    fillWithSettings(prefs);
+    QSignalSpy changes(&notice, &SaveNotice::changed);
+    {
+        const FullDisk disk(100);
+        for (int i = 0; i < 5; ++i)
+            prefs.setInteger(u"profile.DEVICE-A.quranResumeAyah"_s, i);
+        EXPECT_TRUE(prefs.hasUnsavedChanges());
+        prefs.sync();
+    }
+    EXPECT_EQ(changes.size(), 1) << "five failed writes, one message";
+    EXPECT_FALSE(notice.settingsSaved());
+    EXPECT_EQ(notice.settingsProblem(), u"File too large"_s);
+    EXPECT_TRUE(notice.text().startsWith(u"Your settings could not be saved: File too large."_s))
+        << qPrintable(notice.text());
+
+    prefs.sync();
+    EXPECT_FALSE(prefs.hasUnsavedChanges()) << "sync tries again once there is room";
+    EXPECT_TRUE(notice.settingsSaved());
+    EXPECT_EQ(notice.text(), QString());
+    EXPECT_EQ(Preferences(path).integer(u"profile.DEVICE-A.quranResumeAyah"_s), 4);
+}
+
+TEST(Preferences, EveryKindOfValueAndKeyReadsBackAsWrittenByTheFileReaderOfEarlierBuilds)
+{
+    TempHome home;
+    const QString path = home.configHome() + u"/roundtrip.conf"_s;
+    QByteArray everyByte;
+    for (int b = 0; b < 256; ++b)
+        everyByte.append(char(b));
+    const QList<std::pair<QString, QVariant>> values{
+        {u"arabic"_s, u"مكة المكرمة، المملكة العربية السعودية"_s},
+        {u"beyond the plane"_s, u"🕋 and 𝔸"_s},
+        {u"quotes and slashes"_s, u"say \"salam\" \\ back\\"_s},
+        {u"separators"_s, u"12 King Street, Leeds; LS1 = home"_s},
+        {u"spaces at the ends"_s, u"  padded  "_s},
+        {u"lines"_s, u"one\ntwo\r\n\tthree"_s},
+        {u"control then hex digits"_s, QString(u"a"_s + QChar(1) + u"be"_s + QChar(0x1f) + u"7f"_s)},
+        {u"a nul"_s, QString(u"x"_s + QChar(0) + u"1"_s)},
+        {u"at sign"_s, u"@ByteArray(not bytes)"_s},
+        {u"just an at"_s, u"@"_s},
+        {u"empty"_s, QString()},
+        {u"bytes"_s, everyByte},
+        {u"json bytes"_s, QByteArray(R"({"a":[1,2],"b":"c, d; e"})")},
+        {u"no bytes"_s, QByteArray("")},
+        {u"truth"_s, true},
+        {u"small"_s, 0.1},
+        {u"tiny"_s, 1e-300},
+        {u"negative"_s, -74.0059731},
+        {u"largest"_s, std::numeric_limits<qint64>::max()},
+        {u"list"_s, QStringList{u"a, b"_s, u"@c"_s}},
+        {u"key with spaces = and ; and %"_s, u"k"_s},
+        {u"مفتاح"_s, u"unicode key"_s},
+        {u"General"_s, u"a key named like the section"_s},
+        {u"group/inner/leaf"_s, u"slashes make sections"_s},
+        {u"General/x"_s, u"a section named like the first"_s},
+    };
+    {
+        Preferences prefs(path);
+        prefs.setValues(values);
+    }
+    const Preferences ours(path);
+    QSettings theirs(path, QSettings::IniFormat);
+    for (const auto &[key, value] : values) {
+        SCOPED_TRACE(qPrintable(key));
+        ASSERT_TRUE(ours.contains(key));
+        const QVariant read = theirs.value(key);
+        if (value.typeId() == QMetaType::QByteArray) {
+            EXPECT_EQ(ours.data(key), value.toByteArray());
+            EXPECT_EQ(read.toByteArray(), value.toByteArray());
+        } else if (value.typeId() == QMetaType::QStringList) {
+            EXPECT_EQ(read.toStringList(), value.toStringList());
+        } else {
+            EXPECT_EQ(ours.string(key), value.toString());
+            EXPECT_EQ(read.toString(), value.toString());
+        }
+    }
+    EXPECT_EQ(ours.keys().size(), values.size());
+    EXPECT_EQ(ours.doubleValue(u"small"_s), 0.1);
+    EXPECT_EQ(ours.doubleValue(u"tiny"_s), 1e-300);
+    EXPECT_EQ(ours.integer(u"largest"_s), std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(ours.boolean(u"truth"_s));
+}
+
+TEST(Preferences, KeysItDoesNotKnowAreDroppedFromMemoryAndFromTheFileAtItsNextWrite)
+{
+    TempHome home;
+    const QString path = home.configHome() + u"/junk.conf"_s;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nprofile.A.method=Makkah\n");
+        for (int i = 0; i < 5000; ++i)
+            file.write(QByteArray("junk") + QByteArray::number(i) + "=" + QByteArray(40, 'j') + "\n");
+    }
+    Preferences prefs(path);
+    ASSERT_EQ(prefs.keys().size(), 5001);
+    prefs.keepOnlyKnownKeys([](const QString &key) { return key.startsWith(u"profile."_s); });
+    EXPECT_EQ(prefs.keys(), QStringList{u"profile.A.method"_s});
+    prefs.setString(u"profile.A.asr"_s, u"2"_s);
+    EXPECT_EQ(Preferences(path).keys(), (QStringList{u"profile.A.asr"_s, u"profile.A.method"_s}));
+    EXPECT_LT(QFileInfo(path).size(), 100);
 }

@@ -25,7 +25,8 @@ QCoro::Task<int> job(QStringList *log, QString name, std::chrono::milliseconds w
 QCoro::Task<> enqueue(SerialQueue *queue, QStringList *log, QString name,
                       std::chrono::milliseconds wait, int value, int *result)
 {
-    *result = co_await queue->run([=] { return job(log, name, wait, value); });
+    auto work = [=] { return job(log, name, wait, value); };
+    *result = co_await queue->run(std::move(work));
 }
 
 void settle()

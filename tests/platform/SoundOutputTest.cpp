@@ -1,20 +1,25 @@
 #include "platform/SoundOutput.h"
 #include "platform/MacSpeaker.h"
+#include "platform/SoundThread.h"
+#include "support/HangRescue.h"
+#include "support/PrivateSoundServer.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <csignal>
+
+using namespace std::chrono_literals;
 
 // The system's sound output, on whatever this machine has: with no sound
 // device at all, as in CI, every recording must still end or fail, and
@@ -148,83 +153,11 @@ TEST(SoundOutput, WithNoSoundServerTheSpeakerIsLeftAloneAndThatIsSaidOnce)
     output->setMuted(false);
     MacSpeaker::makeAudible();
     MacSpeaker::makeAudible();
+    EXPECT_TRUE(SoundThread::waitUntilIdle(120s));
     const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
     EXPECT_EQ(log.count("[Sorvane] no sound server answers"), 1) << log.toStdString();
 }
 
-namespace {
-
-// A sound server of the test's own, with one silent output, reached only
-// through its socket in a private folder: the machine's own sound, if any,
-// is never touched.
-class PrivateSoundServer
-{
-public:
-    PrivateSoundServer()
-    {
-        if (QStandardPaths::findExecutable("pulseaudio").isEmpty()
-            || QStandardPaths::findExecutable("pactl").isEmpty())
-            return;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_dir.path());
-        env.insert("XDG_RUNTIME_DIR", m_dir.path());
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
-        m_server.setProcessEnvironment(env);
-        m_server.setProcessChannelMode(QProcess::MergedChannels);
-        m_server.start("pulseaudio",
-                       {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                        "--disable-shm", "-L", "module-null-sink sink_name=silent", "-L",
-                        "module-native-protocol-unix auth-anonymous=1 socket=" + socket()});
-        m_running = m_server.waitForStarted(30'000)
-                    && QTest::qWaitFor([&] { return pactl({"info"}).has_value(); }, patienceMs);
-    }
-    ~PrivateSoundServer()
-    {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.kill();
-            m_server.waitForFinished(30'000);
-        }
-    }
-
-    bool running() const { return m_running; }
-    QByteArray address() const { return "unix:" + socket().toUtf8(); }
-
-    // pactl's answer, or nothing when it fails.
-    std::optional<QString> pactl(const QStringList &arguments) const
-    {
-        QProcess p;
-        p.start("pactl", QStringList{"-s", QString::fromUtf8(address())} + arguments);
-        if (!p.waitForFinished(30'000) || p.exitStatus() != QProcess::NormalExit
-            || p.exitCode() != 0)
-            return std::nullopt;
-        return QString::fromUtf8(p.readAllStandardOutput());
-    }
-    void set(const QStringList &volumes, bool muted) const
-    {
-        pactl(QStringList{"set-sink-volume", "silent"} + volumes);
-        pactl({"set-sink-mute", "silent", muted ? "1" : "0"});
-    }
-    // The raw volume of each channel (65536 is 100 %).
-    QList<int> volumes() const
-    {
-        QList<int> out;
-        static const QRegularExpression channel(R"(:\s*(\d+)\s*/)");
-        auto it = channel.globalMatch(pactl({"get-sink-volume", "silent"}).value_or(""));
-        while (it.hasNext())
-            out << it.next().captured(1).toInt();
-        return out;
-    }
-    bool muted() const { return pactl({"get-sink-mute", "silent"}).value_or("").contains("yes"); }
-
-private:
-    QString socket() const { return m_dir.filePath("native"); }
-
-    QTemporaryDir m_dir;
-    QProcess m_server;
-    bool m_running = false;
-};
-
-} // namespace
 
 TEST(SoundOutput, AQuietMutedOutputOfTheSoundServerIsMadeAudible)
 {
@@ -250,8 +183,73 @@ TEST(SoundOutput, AQuietMutedOutputOfTheSoundServerIsMadeAudible)
         const QList<int> before = server.volumes();
         ASSERT_EQ(before.size(), 2);
         MacSpeaker::makeAudible();
+        ASSERT_TRUE(SoundThread::waitUntilIdle(120s));
         EXPECT_EQ(server.volumes(), c.after.isEmpty() ? before : c.after)
             << c.volumes.join(' ').toStdString();
         EXPECT_FALSE(server.muted()) << c.volumes.join(' ').toStdString();
     }
+}
+
+TEST(SoundOutput, NoCallWaitsOnASoundThreadThatHangsAndItsWorkIsDoneOnceItGoesOn)
+{
+    QTemporaryDir dir;
+    ScopedEnv server("PULSE_SERVER", "unix:" + dir.filePath("no-server").toUtf8());
+    // The sound thread held in the sound system, as by a server that hangs.
+    auto gate = std::make_shared<QSemaphore>();
+    SoundThread::post([gate] { gate->acquire(); });
+
+    std::unique_ptr<AudioFilePlayer> dropped = AudioFilePlayer::create();
+    EXPECT_TRUE(dropped->play(QUrl("qrc:/resources/sounds/adhan_fajr.ogg")));
+    dropped->stop();
+    dropped.reset();
+    std::unique_ptr<AudioFilePlayer> player = AudioFilePlayer::create();
+    Outcome outcome;
+    bool heard = false;
+    QObject::connect(player.get(), &AudioFilePlayer::started, [&] { heard = true; });
+    QObject::connect(player.get(), &AudioFilePlayer::finished, [&] { outcome.finished = true; });
+    QObject::connect(player.get(), &AudioFilePlayer::failed,
+                     [&](const QString &reason) { outcome.failure = reason; });
+    EXPECT_TRUE(player->play(QUrl("qrc:/resources/sounds/alert.wav")));
+    std::unique_ptr<AlertSound> alert = AlertSound::create();
+    alert->play();
+    MacSpeaker::makeAudible();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(heard || outcome.finished || alert->isLoaded()) << "nothing could have happened yet";
+
+    gate->release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.finished || !outcome.failure.isEmpty(); },
+                                patienceMs));
+    EXPECT_TRUE(outcome.finished) << outcome.failure.toStdString();
+    EXPECT_TRUE(heard) << "heard before its end";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alert->isLoaded(); }, patienceMs));
+    EXPECT_TRUE(SoundThread::waitUntilIdle(120s));
+}
+
+TEST(SoundOutput, AStoppedSoundServerHoldsUpNoCallOfTheInterface)
+{
+    TempHome home;
+    PrivateSoundServer server;
+    if (!server.running())
+        GTEST_SKIP() << "no pulseaudio to run a private sound server (scripts/setup installs it)";
+    ScopedEnv address("PULSE_SERVER", server.address());
+    ASSERT_TRUE(server.suspend());
+
+    // Should a call wait on the server, the server is let go after a while
+    // (before its clients' own time-outs) and the test fails.
+    HangRescue rescue([pid = server.pid()] { ::kill(pid_t(pid), SIGCONT); });
+    MacSpeaker::makeAudible();
+    std::unique_ptr<AudioFilePlayer> player = AudioFilePlayer::create();
+    bool heard = false;
+    QObject::connect(player.get(), &AudioFilePlayer::started, [&] { heard = true; });
+    EXPECT_TRUE(player->play(QUrl("qrc:/resources/sounds/adhan_regular.ogg")));
+    std::unique_ptr<AlertSound> alert = AlertSound::create();
+    alert->play();
+    EXPECT_TRUE(rescue.returnedByItself()) << "a call waited on the stopped server";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(heard) << "nothing plays through a stopped server";
+    player.reset();
+    alert.reset();
+
+    server.resume();
+    EXPECT_TRUE(SoundThread::waitUntilIdle(120s)) << "the sound thread goes on with the server";
 }

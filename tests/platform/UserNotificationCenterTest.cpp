@@ -1,5 +1,7 @@
+#include "platform/SaveNotice.h"
 #include "platform/UserNotificationCenter.h"
 #include "support/FakeDesktopNotifications.h"
+#include "support/FullDisk.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 #include "support/VirtualClock.h"
@@ -482,4 +484,28 @@ TEST_F(UserNotificationCenterTest, PermissionIsAServiceThatAnswers)
     EXPECT_TRUE(rig.desktop().shown().isEmpty());
     EXPECT_TRUE(rig.center().deliveredNotifications().isEmpty());
     EXPECT_TRUE(rig.center().pendingNotificationRequests().isEmpty());
+}
+
+TEST_F(UserNotificationCenterTest, AScheduleThatCannotReachAFullDiskLeavesTheLastOneWholeAndSaysSo)
+{
+    for (int day = 1; day <= 7; ++day)
+        rig.center().add(request(u"adhan.fajr.day%1"_s.arg(day), start.addDays(day)));
+    QCoreApplication::processEvents();
+    QFile saved(rig.storePath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray before = saved.readAll();
+    saved.close();
+    {
+        const FullDisk disk(before.size() / 2);
+        for (int day = 8; day <= 14; ++day)
+            rig.center().add(request(u"adhan.fajr.day%1"_s.arg(day), start.addDays(day)));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), before) << "the week on disk stays whole";
+    EXPECT_TRUE(SaveNotice::shared().text().startsWith(
+        u"The prayer notification schedule could not be saved"_s));
+
+    rig.restart();
+    EXPECT_EQ(rig.center().pendingNotificationRequests().size(), 7);
 }

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <QCoro/QCoroTask>
@@ -274,26 +275,40 @@ TEST_F(QuranLibraryTest, TheFollowUpFetchStoresEnglishAndUrduExceptTheOneJustLoa
     }
 }
 
-TEST_F(QuranLibraryTest, AStoredEditionOfUpTo10000BytesIsFetchedAgain)
+TEST_F(QuranLibraryTest, ASmallStoredFileIsFetchedAgainOnlyWhenItIsNoEdition)
 {
     const QByteArray fresh = smallEdition(arabic);
     serve(arabic, fresh);
     storeSmall({u"en.sahih"_s, u"ur.jalandhry"_s});
-    const QList<std::pair<qsizetype, bool>> cases{{10'000, true}, {10'001, false}};
-    for (const auto &[size, fetched] : cases) {
-        SCOPED_TRACE(size);
-        const QByteArray old = Editions::small(
-            {Editions::surah(1, {Editions::ayah(1, u"old"_s), Editions::ayah(2, u"old"_s)})}, size);
-        ASSERT_EQ(old.size(), size);
-        store(arabic, old);
+    const QByteArray oldEdition = Editions::small(
+        {Editions::surah(1, {Editions::ayah(1, u"old"_s), Editions::ayah(2, u"old"_s)})});
+    const struct {
+        const char *name;
+        QByteArray old;
+        bool fetched;
+    } cases[] = {
+        {"a small edition", oldEdition, false},
+        {"a small edition of exactly 10000 bytes", Editions::small({Editions::surah(1, {Editions::ayah(1, u"old"_s), Editions::ayah(2, u"old"_s)})}, 10'000), false},
+        {"a file of 10000 bytes cut off", Editions::full(arabic, Editions::Script::arabic).left(10'000), true},
+        {"a small file cut off", oldEdition.chopped(3), true},
+        {"a large edition, taken unread", Editions::small({Editions::surah(1, {Editions::ayah(1, u"old"_s), Editions::ayah(2, u"old"_s)})}, 10'001), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store(arabic, c.old);
         server.clearLog();
 
         load(u"en"_s);
 
-        EXPECT_EQ(requested(), fetched ? QStringList{arabic} : QStringList());
-        EXPECT_EQ(stored(arabic), fetched ? fresh : old);
-        EXPECT_EQ(library.ayahs(1).value(0).arabic, fetched ? arabic + u" 1:1"_s : u"old"_s);
+        EXPECT_EQ(requested(), c.fetched ? QStringList{arabic} : QStringList());
+        EXPECT_EQ(stored(arabic), c.fetched ? fresh : c.old);
+        EXPECT_EQ(library.ayahs(1).value(0).arabic, c.fetched ? arabic + u" 1:1"_s : u"old"_s);
         expectReady(library);
+
+        // Whatever was stored, the next load asks for nothing.
+        server.clearLog();
+        load(u"en"_s);
+        EXPECT_EQ(requested(), QStringList());
     }
 }
 
@@ -307,6 +322,10 @@ TEST_F(QuranLibraryTest, ARefusedAnswerWritesNothingAndSaysWhy)
     const auto padded = [](const QJsonObject &object) {
         return Editions::padded(QJsonDocument(object).toJson(QJsonDocument::Compact), 12'000);
     };
+    const auto withData = [&padded](const QJsonValue &data) {
+        return Answer::json(padded(Editions::answer(data)));
+    };
+    const QString notTheText = u"something other than the whole Qur’an text"_s;
     const struct {
         const char *name;
         Answer answer;
@@ -317,6 +336,13 @@ TEST_F(QuranLibraryTest, ARefusedAnswerWritesNothingAndSaysWhy)
         {"malformed JSON", Answer::json(smallEdition(arabic).left(11'000)), u"could not be read"_s},
         {"status 404", Answer::html("<h1>Not found</h1>", 404), u"HTTP 404"_s},
         {"status 500", Answer::json(smallEdition(arabic), 500), u"HTTP 500"_s},
+        {"an empty list of surahs", withData(QJsonObject{{"surahs"_L1, QJsonArray{}}}), notTheText},
+        {"one surah instead of the edition", withData(Editions::surah(1, {Editions::ayah(1, u"a"_s)})),
+         notTheText},
+        {"null data", withData(QJsonValue::Null), notTheText},
+        {"data as a list", withData(QJsonArray{Editions::surah(1, {})}), notTheText},
+        {"a surah that is not an object",
+         withData(QJsonObject{{"surahs"_L1, QJsonArray{Editions::surah(1, {}), 2}}}), notTheText},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,6 +409,7 @@ TEST_F(QuranLibraryTest, ADamagedStoredFileIsSetAsideAndFetchedAgain)
     const QList<std::pair<const char *, QByteArray>> damages{
         {"cut short", Editions::full(arabic, Editions::Script::arabic).left(50'000)},
         {"null data", Editions::padded(R"({"code":200,"data":null})", 12'000)},
+        {"no surahs", Editions::padded(R"({"code":200,"data":{"surahs":[]}})", 12'000)},
     };
     serveSmall({arabic, u"de.aburida"_s});
     storeSmall({u"en.sahih"_s, u"ur.jalandhry"_s});
@@ -412,17 +439,57 @@ TEST_F(QuranLibraryTest, ADamagedStoredFileIsSetAsideAndFetchedAgain)
     }
 }
 
-TEST_F(QuranLibraryTest, AnAnswerWithNullDataIsStoredAndItsLoadFails)
+TEST_F(QuranLibraryTest, AWrongAnswerIsTheServersFaultEveryTimeAndNeverADamagedFile)
 {
-    const QByteArray nullData = Editions::padded(R"({"code":200,"data":null})", 12'000);
-    serve(arabic, nullData);
+    // What the server sent for the surah list was one surah, padded past the
+    // size a stored edition is trusted at unread.
+    const QByteArray oneSurah = Editions::padded(
+        QJsonDocument(Editions::answer(Editions::surah(1, {Editions::ayah(1, u"a"_s)})))
+            .toJson(QJsonDocument::Compact),
+        12'000);
+    serve(arabic, oneSurah);
     storeSmall({u"en.sahih"_s, u"ur.jalandhry"_s});
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        server.clearLog();
+        load(u"en"_s);
+        EXPECT_EQ(requested(), QStringList{arabic}) << "asked again at every try";
+        EXPECT_FALSE(library.isReady());
+        EXPECT_TRUE(library.errorMessage().startsWith(u"The Qur’an server sent something other"_s))
+            << qPrintable(library.errorMessage());
+        EXPECT_FALSE(library.errorMessage().contains(u"damaged"_s));
+        EXPECT_EQ(library.progressText(), u"Downloading Arabic text…"_s);
+        EXPECT_FALSE(isStored(arabic));
+        EXPECT_FALSE(QFile::exists(storedPath(arabic) + u".damaged"_s));
+    }
+
+    // A small answer that is an edition is kept once and asked for no more.
+    const QByteArray smallButWhole = Editions::small(
+        {Editions::surah(1, {Editions::ayah(1, u"a"_s), Editions::ayah(2, u"b"_s)})});
+    ASSERT_LT(smallButWhole.size(), 10'001);
+    serve(arabic, smallButWhole);
     load(u"en"_s);
-    EXPECT_EQ(requested(), QStringList{arabic});
-    EXPECT_FALSE(library.isReady());
-    EXPECT_FALSE(library.errorMessage().isEmpty());
-    EXPECT_EQ(library.progressText(), u"Downloading English translation…"_s);
-    EXPECT_EQ(QFile(storedPath(arabic) + u".damaged"_s).size(), nullData.size());
+    expectReady(library);
+    server.clearLog();
+    load(u"en"_s);
+    EXPECT_EQ(requested(), QStringList());
+    expectReady(library);
+}
+
+TEST_F(QuranLibraryTest, AnAnswerPastTheLimitIsReportedAsTooLargeNotAsTooSlow)
+{
+    // Text that does not compress, so the answer is as long on the way as it is.
+    QByteArray noise(25 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()),
+                                  noise.size() / qsizetype(sizeof(quint32)));
+    const QByteArray huge = R"({"code":200,"data":{"pad":")" + noise.toBase64() + R"("}})";
+    ASSERT_GT(huge.size(), 32 * 1024 * 1024);
+    serve(arabic, Answer::json(huge));
+    load(u"en"_s);
+    EXPECT_EQ(library.errorMessage(),
+              u"The Qur’an server sent far more than a Qur’an text (over 32 MB); it was not kept. "
+              u"Try again later."_s);
+    EXPECT_FALSE(isStored(arabic));
 }
 
 TEST_F(QuranLibraryTest, OverlappingLoadsEndWithTheLaterTranslation)

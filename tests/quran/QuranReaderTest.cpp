@@ -9,6 +9,8 @@
 #include "quran/QuranReaderModel.h"
 #include "support/FakeWindowOperations.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QSignalSpy>
@@ -531,4 +533,23 @@ TEST_F(QuranReaderTest, FullScreenFindsAVisibleWindowWithoutAKeyOneAndNeverTouch
     EXPECT_TRUE(reader->fullscreen()) << "reading full screen works without a window";
     EXPECT_FALSE(reader->enteredSystemFullScreen());
     EXPECT_TRUE(none.toggled().isEmpty());
+}
+
+TEST_F(QuranReaderTest, TheNoteUnderThePageSaysSoWhenTheReadingPositionCannotBeSaved)
+{
+    rig.load();
+    auto reader = openReader();
+    EXPECT_EQ(reader->property("savedNoteText").toString(), u"Progress saved automatically"_s);
+
+    // The home can no longer be written: a file stands where the settings
+    // folder was.
+    const QString folder = QFileInfo(Preferences::standardPath()).absolutePath();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    reader->goNext();
+    EXPECT_EQ(reader->property("savedNoteText").toString(),
+              u"Progress cannot be saved: the folder may not be written to"_s);
 }

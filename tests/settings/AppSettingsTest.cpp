@@ -255,7 +255,7 @@ TEST(AppSettings, AssignmentWritesAtOnceAndSignalsOnlyChanges)
 
     // Assigning the default makes the key present: it counts as the user's choice.
     settings.setAdhanLang("ar");
-    EXPECT_TRUE(fromDisk.contains(scopedKey(id, "adhanLang")));
+    EXPECT_TRUE(Preferences(Preferences::standardPath()).contains(scopedKey(id, "adhanLang")));
 }
 
 TEST(AppSettings, SettingsSurviveARestart)

@@ -40,12 +40,14 @@ public:
 
     QCoro::Task<std::optional<QByteArray>> data(QString account) override
     {
-        co_await Gate{this};
+        Gate gate{this};
+        co_await gate;
         co_return m_items.read(account);
     }
     QCoro::Task<bool> upsert(QString account, QByteArray value) override
     {
-        co_await Gate{this};
+        Gate gate{this};
+        co_await gate;
         written.append(account + u'=' + QString::fromUtf8(value));
         co_return m_items.write(account, value);
     }

@@ -1,5 +1,8 @@
 #include "SettingsTestHome.h"
 
+#include "local/LocalHijri.h"
+#include "network/HijriAuthority.h"
+#include "platform/CacheStore.h"
 #include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
 #include "settings/AppSettings.h"
@@ -204,6 +207,7 @@ TEST(InstallCleanup, FirstStartRecordsTheMarkersAndLaterStartsDoNothing)
 TEST(InstallCleanup, UnscopedLegacyPlaceSurvives)
 {
     SettingsHome home;
+    home.prefs().setString("sorvane.lastLocalWipeBuild", "earlier-build");
     home.prefs().setString("manualCity", "Leeds");
     home.prefs().setString("method", "Makkah");
     InstallCleanup::runIfNeededBeforeSettingsLoad(keptIdentity());
@@ -225,6 +229,7 @@ TEST(InstallCleanup, DeviceIdentifierComesBackFromTheKeychainAfterAReinstall)
 TEST(InstallCleanup, ClockIdentifierOfAnotherScopeMovesToTheCurrentOne)
 {
     SettingsHome home;
+    home.prefs().setString("sorvane.lastLocalWipeBuild", "earlier-build");
     home.prefs().setString("deviceId", "DEVICE-A");
     home.prefs().setString(scopedKey("DEVICE-B", "clockId"), " clk-bbbb3333 ");
     InstallCleanup::runIfNeededBeforeSettingsLoad(keptIdentity());
@@ -287,4 +292,68 @@ TEST(InstallCleanup, IdentityPlaceAndConsentNeverLeaveTheDiskWhileItRuns)
     }
     EXPECT_FALSE(home.prefs().contains(scopedKey("DEVICE-A", "method")));
     EXPECT_EQ(home.prefs().string(scopedKey("DEVICE-A", "manualCity")), "12 King Street, Leeds");
+}
+
+TEST(InstallCleanup, LostMarkersBesideTheUsersSettingsAreDamageNotANewBuild)
+{
+    // The markers sort last in the file: a file cut short loses them first.
+    const struct {
+        const char *name;
+        std::optional<QString> build;
+        std::optional<QString> host;
+    } cases[] = {
+        {"both markers lost", std::nullopt, std::nullopt},
+        {"the server marker lost", InstallCleanup::currentBuildNumber(), std::nullopt},
+        {"the build marker lost", std::nullopt, InstallCleanup::currentServerHost()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsHome home;
+        const EarlierBuild earlier(home);
+        Preferences &prefs = home.prefs();
+        prefs.remove("sorvane.lastLocalWipeBuild");
+        prefs.remove("sorvane.lastLocalWipeServerHost");
+        if (c.build)
+            prefs.setString("sorvane.lastLocalWipeBuild", *c.build);
+        if (c.host)
+            prefs.setString("sorvane.lastLocalWipeServerHost", *c.host);
+        writeFile(earlier.support + "/Quran/quran-uthmani.json", QByteArray(20000, 'q'));
+        home.restart();
+
+        AppSettings settings(testHost(), keptIdentity());
+        EXPECT_EQ(settings.method(), "Makkah") << "the user's method stays";
+        EXPECT_EQ(settings.notifyMode(), "beep");
+        EXPECT_EQ(readFile(earlier.support + "/Quran/quran-uthmani.json"), QByteArray(20000, 'q'))
+            << "the stored Qur'an text stays";
+        EXPECT_TRUE(QFileInfo::exists(earlier.support + "/DialLogos/logo_01.png"));
+        EXPECT_EQ(home.prefs().string("sorvane.lastLocalWipeBuild"),
+                  InstallCleanup::currentBuildNumber());
+        EXPECT_EQ(home.prefs().string("sorvane.lastLocalWipeServerHost"),
+                  InstallCleanup::currentServerHost())
+            << "the markers are recorded again";
+    }
+}
+
+TEST(InstallCleanup, AMarkerThatNamesAnotherBuildStillStartsCleanWhenTheOtherIsLost)
+{
+    SettingsHome home;
+    const EarlierBuild earlier(home);
+    home.prefs().remove("sorvane.lastLocalWipeServerHost");
+    home.restart();
+    AppSettings settings(testHost(), keptIdentity());
+    EXPECT_EQ(settings.method(), "ISNA");
+    EXPECT_EQ(settings.manualCity(), "12 King Street, Leeds");
+    EXPECT_EQ(home.prefs().string("sorvane.lastLocalWipeServerHost"),
+              InstallCleanup::currentServerHost());
+}
+
+TEST(InstallCleanup, CachesReadBeforeTheWipeAreForgottenWithTheirFiles)
+{
+    SettingsHome home;
+    const EarlierBuild earlier(home);
+    HijriAuthority::keepOffset(2, 1773300000);
+    ASSERT_EQ(HijriAuthority::storedOffset(), 2) << "read into memory at launch";
+    AppSettings settings(testHost(), keptIdentity());
+    EXPECT_EQ(HijriAuthority::storedOffset(), 0);
+    EXPECT_FALSE(CacheStore::shared().entry(QString(LocalHijri::dayOffsetKey)).has_value());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CacheStore.h"
 #include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
 #include "settings/AppSettings.h"
@@ -29,7 +30,11 @@ public:
     }
 
     // Another process start: the preferences are read afresh from disk.
-    void restart() const { Preferences::resetStandard(); }
+    void restart() const
+    {
+        Preferences::resetStandard();
+        CacheStore::resetShared();
+    }
 
 private:
     ScopedEnv m_noForcedDevice{"HALVORO_DEVICE_ID", std::nullopt};

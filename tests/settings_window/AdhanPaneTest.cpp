@@ -8,9 +8,11 @@
 #include "adhan/PrayerEvents.h"
 #include "quran/QuranLibrary.h"
 #include "settings_window/AdhanPaneModel.h"
+#include "settings_window/SettingsStyle.h"
 #include "support/FakeAppWindows.h"
 #include "support/FakeDesktopNotifications.h"
 #include "support/FakeSound.h"
+#include "support/ToneRecording.h"
 #include "tools/LearnAdhanVideo.h"
 
 #include <QAbstractItemModelTester>
@@ -65,14 +67,20 @@ protected:
                                    0, false, {}, {}, {});
     }
 
-    // A file of `size` bytes of one kind, to be picked.
-    QUrl recording(const QString &name, qsizetype size, char fill = 'a') const
+    // A file of these bytes, to be picked.
+    QUrl pickable(const QString &name, const QByteArray &content) const
     {
         const QString path = picks.filePath(name);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray(size, fill));
+            file.write(content);
         return QUrl::fromLocalFile(path);
+    }
+    // The dialog's answer, and the pane once it has dealt with it.
+    void pick(const QUrl &file)
+    {
+        adhan.fileChosen(file);
+        EXPECT_TRUE(eventually([&] { return !adhan.customAdhanChecking(); }));
     }
     static QByteArray installed(const QString &kind)
     {
@@ -282,14 +290,14 @@ TEST_F(AdhanPaneTest, WithoutOwnFilesBothRowsSayTheBuiltInSoundAndAFajrFileChang
     QSignalSpy refreshed(adhan.customAdhanRows(), &QAbstractItemModel::dataChanged);
     adhan.chooseCustomAdhan(0);
     EXPECT_EQ(adhan.fileDialogTitle(), u"Choose the Fajr Adhan"_s);
-    const QUrl fajr = recording(u"dawn call.ogg"_s, 5000);
-    adhan.fileChosen(fajr);
+    const QByteArray dawn = toneRecording(300, 440);
+    pick(pickable(u"dawn call.ogg"_s, dawn));
     EXPECT_EQ(adhan.customAdhanTick(), 1);
     EXPECT_EQ(refreshed.count(), 1);
     EXPECT_EQ(rowStatuses(), (QStringList{u"Using your MP3"_s, u"Bundled default"_s}));
     EXPECT_TRUE(rows.hasCustomAt(0));
     EXPECT_FALSE(rows.hasCustomAt(1));
-    EXPECT_EQ(installed(u"fajr"_s), QByteArray(5000, 'a')) << "kept as fajr.mp3, any format";
+    EXPECT_EQ(installed(u"fajr"_s), dawn) << "kept as fajr.mp3, any format";
     EXPECT_TRUE(adhan.customAdhanMessage().isEmpty());
 
     adhan.clearCustomAdhan(0);
@@ -301,54 +309,97 @@ TEST_F(AdhanPaneTest, WithoutOwnFilesBothRowsSayTheBuiltInSoundAndAFajrFileChang
 TEST_F(AdhanPaneTest, ACancelledDialogChangesNothing)
 {
     adhan.chooseCustomAdhan(1);
-    adhan.fileChosen(recording(u"regular.mp3"_s, 4000));
+    const QByteArray regular = toneRecording(250, 550);
+    pick(pickable(u"regular.mp3"_s, regular));
     ASSERT_EQ(adhan.customAdhanTick(), 1);
     QSignalSpy changed(&adhan, &AdhanPaneModel::customAdhanChanged);
 
     adhan.chooseCustomAdhan(0);
     adhan.fileDialogCancelled();
-    adhan.fileChosen(recording(u"late.mp3"_s, 4000)) /* an answer nobody asked for */;
+    adhan.fileChosen(pickable(u"late.mp3"_s, toneRecording(250, 660))) /* an answer nobody asked for */;
     adhan.chooseCustomAdhan(0);
     adhan.fileChosen(QUrl()) /* OK without a file */;
     EXPECT_EQ(adhan.customAdhanTick(), 1);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(AdhanAudioCache::hasCustom(u"fajr"_s));
-    EXPECT_EQ(installed(u"regular"_s), QByteArray(4000, 'a'));
+    EXPECT_EQ(installed(u"regular"_s), regular);
     EXPECT_EQ(rowStatuses(), (QStringList{u"Bundled default"_s, u"Using your MP3"_s}));
 }
 
-TEST_F(AdhanPaneTest, ABadPickKeepsTheRecordingBeforeItAndSaysSo)
+TEST_F(AdhanPaneTest, ABadPickKeepsTheRecordingBeforeItAndSaysWhy)
 {
     adhan.chooseCustomAdhan(0);
-    adhan.fileChosen(recording(u"good.mp3"_s, 3000, 'g'));
-    ASSERT_EQ(installed(u"fajr"_s), QByteArray(3000, 'g'));
+    const QByteArray good = toneRecording(300, 440);
+    pick(pickable(u"good.mp3"_s, good));
+    ASSERT_EQ(installed(u"fajr"_s), good);
 
+    // Larger than any adhan recording, without taking the disk space: sparse.
+    const QUrl huge = pickable(u"huge.mp3"_s, toneRecording(300, 550));
+    ASSERT_TRUE(QFile(huge.toLocalFile()).resize(AdhanAudioCache::largestRecordingBytes + 1));
+    const QString kept = u" The sound before it stays."_s;
     const struct {
         const char *name;
         QUrl pick;
+        QString message;
     } bad[] = {
-        {"a file of 1000 bytes", recording(u"clip.mp3"_s, 1000, 'b')},
-        {"an empty file", recording(u"empty.mp3"_s, 0)},
-        {"a file that is gone", QUrl::fromLocalFile(picks.filePath(u"gone.mp3"_s))},
-        {"a folder", QUrl::fromLocalFile(picks.path())},
-        {"no local file", QUrl(u"https://example.org/adhan.mp3"_s)},
+        {"a text file", pickable(u"notes.mp3"_s, QByteArray("not a recording\n").repeated(300)),
+         u"That file is not a sound this computer can play."_s + kept},
+        {"a file too large", huge,
+         u"That file is too large for an adhan recording (the limit is 64 MB)."_s + kept},
+        {"a file of 1000 bytes", pickable(u"clip.mp3"_s, toneRecordingOfSize(1000)),
+         u"That file is too small to be a recording (1000 bytes or less)."_s + kept},
+        {"an empty file", pickable(u"empty.mp3"_s, {}),
+         u"That file is too small to be a recording (1000 bytes or less)."_s + kept},
+        {"a file that is gone", QUrl::fromLocalFile(picks.filePath(u"gone.mp3"_s)),
+         u"That file could not be read."_s + kept},
+        {"a folder", QUrl::fromLocalFile(picks.path()), u"That file could not be read."_s + kept},
+        {"no local file", QUrl(u"https://example.org/adhan.mp3"_s),
+         u"That file could not be read."_s + kept},
     };
     int tick = adhan.customAdhanTick();
     for (const auto &b : bad) {
         adhan.chooseCustomAdhan(0);
-        adhan.fileChosen(b.pick);
+        QSignalSpy changed(&adhan, &AdhanPaneModel::customAdhanChanged);
+        pick(b.pick);
+        ASSERT_FALSE(changed.isEmpty()) << b.name;
         EXPECT_EQ(adhan.customAdhanTick(), ++tick) << b.name;
-        EXPECT_EQ(installed(u"fajr"_s), QByteArray(3000, 'g')) << b.name;
+        EXPECT_EQ(installed(u"fajr"_s), good) << b.name;
         EXPECT_EQ(rowStatuses()[0], u"Using your MP3"_s) << b.name;
-        EXPECT_FALSE(adhan.customAdhanMessage().isEmpty()) << b.name;
+        EXPECT_EQ(adhan.customAdhanMessage(), b.message) << b.name;
+        EXPECT_EQ(adhan.customAdhanMessageColor(), SettingsStyle::errorText()) << b.name;
     }
     const QDir folder(AdhanAudioCache::storageDir());
-    EXPECT_EQ(folder.entryList(QDir::Files), QStringList{u"fajr.mp3"_s}) << "no leftovers";
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{u"fajr.mp3"_s})
+        << "no leftovers";
 
     adhan.chooseCustomAdhan(0);
-    adhan.fileChosen(recording(u"better.mp3"_s, 2000, 'n'));
-    EXPECT_EQ(installed(u"fajr"_s), QByteArray(2000, 'n')) << "a good pick replaces it";
+    const QByteArray better = toneRecording(350, 880);
+    pick(pickable(u"better.mp3"_s, better));
+    EXPECT_EQ(installed(u"fajr"_s), better) << "a good pick replaces it";
     EXPECT_TRUE(adhan.customAdhanMessage().isEmpty());
+}
+
+TEST_F(AdhanPaneTest, WhileAPickIsCheckedThePaneSaysSoAndTakesNoOtherChoice)
+{
+    QList<std::pair<bool, QString>> seen;
+    QObject::connect(&adhan, &AdhanPaneModel::customAdhanChanged, &adhan, [&] {
+        seen.append({adhan.customAdhanChecking(), adhan.customAdhanMessage()});
+    });
+    adhan.chooseCustomAdhan(0);
+    adhan.fileChosen(pickable(u"dawn.wav"_s, toneRecording(300, 440)));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), std::make_pair(true, u"Checking that file…"_s));
+    if (adhan.customAdhanChecking()) {
+        EXPECT_EQ(adhan.customAdhanMessageColor(), SettingsStyle::secondaryText());
+        QSignalSpy dialog(&adhan, &AdhanPaneModel::fileDialogRequested);
+        adhan.chooseCustomAdhan(1);
+        adhan.clearCustomAdhan(0);
+        EXPECT_EQ(dialog.count(), 0) << "no second choice while one is checked";
+    }
+    ASSERT_TRUE(eventually([&] { return !adhan.customAdhanChecking(); }));
+    EXPECT_EQ(seen.last(), std::make_pair(false, QString()));
+    EXPECT_TRUE(AdhanAudioCache::hasCustom(u"fajr"_s));
+    EXPECT_FALSE(AdhanAudioCache::hasCustom(u"regular"_s));
 }
 
 TEST_F(AdhanPaneTest, TheDialogOffersAudioFilesOnlyWhateverTheCaseOfTheirNames)

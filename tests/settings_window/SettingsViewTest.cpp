@@ -3,6 +3,7 @@
 #include "adhan/AdhanAudioCache.h"
 #include "adhan/AdhanPlayer.h"
 #include "adhan/MacPrayerAlarmService.h"
+#include "settings_window/AdhanPaneModel.h"
 #include "settings_window/ApiPaneModel.h"
 #include "settings_window/LocationPaneModel.h"
 #include "settings_window/SettingsPane.h"
@@ -14,6 +15,7 @@
 #include "support/IgnoredLeaks.h"
 #include "support/LoginItems.h"
 #include "support/OffscreenRender.h"
+#include "support/ToneRecording.h"
 
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -401,7 +403,7 @@ TEST_F(SettingsViewTest, ChoosingAFileForTheFajrAdhanGoesThroughTheDialog)
     const QString picked = home.path() + u"/fajr from phone.ogg"_s;
     QFile file(picked);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(5000, 'f'));
+    file.write(toneRecording(300));
     file.close();
 
     ASSERT_TRUE(open(SettingsPane::Adhan));
@@ -445,6 +447,10 @@ TEST_F(SettingsViewTest, ChoosingAFileForTheFajrAdhanGoesThroughTheDialog)
         ASSERT_NE(openButton, nullptr);
         clickOn(openButton);
         ASSERT_TRUE(eventually([&] { return !dialog->property("visible").toBool(); }));
+        // Copied and checked on a worker thread.
+        ASSERT_TRUE(eventually([&] {
+            return item(u"customAdhan0Status"_s)->property("text") == u"Using your MP3"_s;
+        }));
         settle();
     }
     EXPECT_TRUE(AdhanAudioCache::hasCustom(u"fajr"_s));
@@ -459,6 +465,31 @@ TEST_F(SettingsViewTest, ChoosingAFileForTheFajrAdhanGoesThroughTheDialog)
     ASSERT_TRUE(click(u"customAdhan0Clear"_s));
     EXPECT_FALSE(AdhanAudioCache::hasCustom(u"fajr"_s));
     EXPECT_FALSE(showing(u"customAdhan0Clear"_s));
+
+    // A file that is no sound is refused, and the pane says why.
+    auto *model = window->findChild<AdhanPaneModel *>(u"adhanModel"_s);
+    ASSERT_NE(model, nullptr);
+    const QString text = home.path() + u"/notes.mp3"_s;
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray("not a recording\n").repeated(300));
+    notes.close();
+    {
+        IgnoredLeaks qtDialog;
+        model->chooseCustomAdhan(1);
+        ASSERT_TRUE(eventually([&] { return dialog->property("visible").toBool(); }));
+        model->fileChosen(QUrl::fromLocalFile(text));
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(eventually([&] { return !dialog->property("visible").toBool(); }));
+    }
+    ASSERT_TRUE(eventually([&] { return showing(u"customAdhanMessage"_s); }));
+    ASSERT_TRUE(eventually([&] { return !model->customAdhanChecking(); }));
+    settle();
+    EXPECT_EQ(item(u"customAdhanMessageText"_s)->property("text"),
+              u"That file is not a sound this computer can play. The sound before it stays."_s);
+    EXPECT_EQ(item(u"customAdhan1Status"_s)->property("text"), u"Bundled default"_s);
+    scrollTo(u"adhanPane"_s, u"customSection"_s);
+    save(u"settings-adhan-custom-refused.png"_s);
 }
 
 TEST_F(SettingsViewTest, TheAlertsPaneShowsTheHelpOfARangeNoRowStandsFor)

@@ -1,8 +1,11 @@
 #include "support/FakeSound.h"
 
 #include "platform/Clock.h"
+#include "platform/SoundThread.h"
 
 #include <QFileInfo>
+
+#include <gtest/gtest.h>
 
 class FakeAudioFilePlayers::Player final : public AudioFilePlayer
 {
@@ -23,6 +26,8 @@ public:
         if (!m_owner->m_decodes(url)) {
             QMetaObject::invokeMethod(
                 this, [this] { end(false); }, Qt::QueuedConnection);
+        } else if (m_owner->m_heard(url)) {
+            Q_EMIT started();
         }
         return true;
     }
@@ -54,6 +59,7 @@ FakeAudioFilePlayers::FakeAudioFilePlayers()
                                       : QFileInfo::exists(url.toLocalFile());
     })
     , m_decodes([](const QUrl &) { return true; })
+    , m_heard([](const QUrl &) { return true; })
 {
     AudioFilePlayer::setFactory([this] { return std::make_unique<Player>(this); });
 }
@@ -118,7 +124,15 @@ public:
         : m_owner(owner)
     {}
 
-    bool openDefaultOutput() override { return m_owner->hasOutput; }
+    bool openDefaultOutput() override
+    {
+        ++m_owner->m_lookups;
+        if (m_owner->m_hanging.load()) {
+            m_owner->m_gate.acquire();
+            m_owner->m_gate.release();
+        }
+        return m_owner->hasOutput;
+    }
     std::optional<double> volume() override
     {
         return m_owner->hasOutput ? m_owner->volume : std::nullopt;
@@ -149,5 +163,25 @@ FakeSpeaker::FakeSpeaker()
 
 FakeSpeaker::~FakeSpeaker()
 {
+    // Nothing may still be asking this fake once it is gone.
+    release();
+    settle();
     SpeakerOutput::setFactory({});
+}
+
+void FakeSpeaker::settle()
+{
+    EXPECT_TRUE(SoundThread::waitUntilIdle(std::chrono::seconds(30)))
+        << "the sound thread is stuck";
+}
+
+void FakeSpeaker::hang()
+{
+    m_hanging = true;
+}
+
+void FakeSpeaker::release()
+{
+    if (m_hanging.exchange(false))
+        m_gate.release();
 }

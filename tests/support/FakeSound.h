@@ -6,7 +6,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
+#include <QSemaphore>
 #include <QUrl>
+
+#include <atomic>
 
 #include <functional>
 #include <optional>
@@ -28,6 +31,9 @@ public:
     void setOpens(Rule opens) { m_opens = std::move(opens); }
     // These start and report failed() on the next turn of the event loop.
     void setDecodes(Rule decodes) { m_decodes = std::move(decodes); }
+    // Only these are heard (started()) as they start; the others play to a
+    // sound server that hangs and never say anything. By default all are.
+    void setHeard(Rule heard) { m_heard = std::move(heard); }
 
     // Every recording started, in order, and how many were asked for.
     QList<QUrl> started() const { return m_started; }
@@ -47,6 +53,7 @@ private:
 
     Rule m_opens;
     Rule m_decodes;
+    Rule m_heard;
     QList<QUrl> m_started;
     QList<QPointer<AudioFilePlayer>> m_players;
     int m_attempts = 0;
@@ -69,7 +76,9 @@ private:
     QList<QDateTime> m_played;
 };
 
-// Stands in for the default sound output while it lives.
+// Stands in for the default sound output while it lives. The output is
+// asked on the sound thread: set the fields before the sound is asked for,
+// and read them after settle().
 class FakeSpeaker
 {
 public:
@@ -86,6 +95,18 @@ public:
     int volumeWrites = 0;
     int muteWrites = 0;
 
+    // Waits until what was handed to the sound thread so far has run.
+    void settle();
+    // From now on a look-up of the output never answers, as with a sound
+    // server that is stopped, until release().
+    void hang();
+    void release();
+    // Look-ups begun so far; safe to read at any time.
+    int lookups() const { return m_lookups.load(); }
+
 private:
     class Output;
+    std::atomic<int> m_lookups = 0;
+    std::atomic<bool> m_hanging = false;
+    QSemaphore m_gate;
 };

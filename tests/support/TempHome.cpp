@@ -1,8 +1,10 @@
 #include "support/TempHome.h"
 
 #include "network/APIClient.h"
+#include "platform/CacheStore.h"
 #include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
+#include "platform/SaveNotice.h"
 
 #include <QDir>
 
@@ -15,6 +17,8 @@ TempHome::TempHome()
     for (const QString &folder : {configHome(), dataHome(), cacheHome()})
         QDir().mkpath(folder);
     Preferences::resetStandard();
+    CacheStore::resetShared();
+    SaveNotice::shared().reset();
     m_keychainPath = FileKeychainStore::standardPath();
     KeychainStore::setShared(std::make_unique<FileKeychainStore>(m_keychainPath));
     // A new home is a user who has not accepted the privacy terms yet.
@@ -25,6 +29,8 @@ TempHome::~TempHome()
 {
     m_env.restore();
     Preferences::resetStandard();
+    CacheStore::resetShared();
+    SaveNotice::shared().reset();
     KeychainStore::setShared(nullptr);
     APIClient::setTermsAccepted(false);
 }

@@ -1,6 +1,7 @@
 #include "CalendarTestSupport.h"
 #include "local/LocalHijri.h"
 #include "model/Theme.h"
+#include "network/HijriAuthority.h"
 #include "platform/Preferences.h"
 #include "support/OffscreenRender.h"
 #include "support/TempHome.h"
@@ -213,7 +214,7 @@ TEST(IslamicCalendarView, WithoutAnOpenerTheSheetTakesTheStoredOffsetAndTheClock
 {
     TempHome home;
     VirtualClock clock(utc(2026, 3, 19, 12));
-    Preferences::standard().setInteger(QString(LocalHijri::dayOffsetKey), 1);
+    HijriAuthority::keepOffset(1, 0);
     IslamicCalendarModel model;
     EXPECT_EQ(model.dayOffset(), 1);
     EXPECT_EQ(model.today(), utc(2026, 3, 19, 12));

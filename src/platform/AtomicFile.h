@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+// The one way the clock replaces a file it keeps. The new bytes go to a
+// temporary file beside the target; every byte must be written, flushed to
+// the disk and the file closed without an error before it is renamed over
+// the target. Until then the previous file stays exactly as it was, so a
+// full disk, a quota or a crash never leaves a torn file behind.
+//
+// (QSaveFile is not enough: Qt 6.4's commit() renames the file into place
+// even when its last buffered bytes could not be written, and QSettings
+// reports nothing at all.)
+namespace AtomicFile {
+
+enum class Access {
+    // The file keeps the permissions it had; a new one gets the usual
+    // permissions of the user's umask.
+    Usual,
+    // Readable and writable by the user alone from its first byte (0600).
+    OwnerOnly,
+};
+
+struct Outcome {
+    // The system's error number (errno); 0 when the file was replaced.
+    int error = 0;
+
+    bool ok() const { return error == 0; }
+    explicit operator bool() const { return ok(); }
+    // The error in words the user can act on ("the disk is full").
+    QString reason() const;
+};
+
+// Replaces the file at `path` with `bytes`, creating missing folders. A link
+// is written through to the file it names, as QSaveFile does.
+Outcome write(const QString &path, QByteArrayView bytes, Access access = Access::Usual);
+
+// The whole file; empty and false when it is missing or cannot be read.
+bool read(const QString &path, QByteArray *bytes);
+
+// Removes what writes of `path` cut off by a crash left beside it (their
+// temporary files), once they are an hour old.
+void removeLeftovers(const QString &path);
+
+// A test stands in for the system's write(2) and fsync(2) here, to make a
+// disk fill up at a chosen byte without a real full disk. A function returns
+// what the system call would, setting errno. Unset members use the system.
+struct SystemCalls {
+    std::function<long(int fd, const char *data, long size)> write;
+    std::function<int(int fd)> sync;
+};
+class ScopedSystemCalls
+{
+public:
+    explicit ScopedSystemCalls(SystemCalls calls);
+    ~ScopedSystemCalls();
+    ScopedSystemCalls(const ScopedSystemCalls &) = delete;
+    ScopedSystemCalls &operator=(const ScopedSystemCalls &) = delete;
+};
+
+} // namespace AtomicFile

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// What the clock can fetch or work out again (the day's bundle, outside
+// answers, the Hijri authority's offset, the theme), kept apart from the
+// settings: each entry is a file of its own under
+// $XDG_CACHE_HOME/Sorvane/Entries, written through AtomicFile, holding the
+// moment it was stored and a checksum. A damaged, cut-off or unreadable file
+// reads as no entry, so a cache can cost a refetch but never a setting.
+//
+// Entries are read from disk once and kept in memory; a write that fails
+// (a full disk) still serves the new value to this run. Safe to use from any
+// thread.
+class CacheStore
+{
+public:
+    struct Entry {
+        // None for an entry that is only a time stamp.
+        std::optional<QByteArray> data;
+        // Seconds since 1970 when it was stored.
+        double stamp = 0;
+
+        friend bool operator==(const Entry &, const Entry &) = default;
+    };
+
+    explicit CacheStore(const QString &folder);
+    ~CacheStore();
+    CacheStore(const CacheStore &) = delete;
+    CacheStore &operator=(const CacheStore &) = delete;
+
+    // The application's entries.
+    static CacheStore &shared();
+    // Binds shared() afresh to the current XDG folders (tests with a private home).
+    static void resetShared();
+    static QString standardFolder();
+
+    QString folder() const { return m_folder; }
+    // The file that holds the key's entry.
+    QString pathOf(const QString &key) const;
+
+    std::optional<Entry> entry(const QString &key) const;
+    std::optional<QByteArray> data(const QString &key) const;
+    // 0 when there is no entry.
+    double stamp(const QString &key) const;
+
+    // Replaces the entry; false when it could not reach the disk (it is
+    // served from memory for the rest of the run all the same).
+    bool store(const QString &key, const Entry &entry);
+    // A new time stamp; the data stays as it is.
+    bool touch(const QString &key, double stamp);
+    void remove(const QString &key);
+    // Forgets what was read into memory: the files were removed underneath
+    // (the clean-up after a new build).
+    void forgetAll();
+
+    // The file form of an entry, and back; nothing when the bytes are not a
+    // whole entry.
+    static QByteArray encode(const Entry &entry);
+    static std::optional<Entry> decode(const QByteArray &bytes);
+
+private:
+    std::optional<Entry> loadLocked(const QString &key) const;
+    bool writeLocked(const QString &key, const Entry &entry);
+    void pruneOnce();
+
+    const QString m_folder;
+    mutable QMutex m_mutex;
+    // Every key read or written in this run; none where no entry exists.
+    mutable QHash<QString, std::optional<Entry>> m_entries;
+    bool m_pruned = false;
+    bool m_toldOfFailure = false;
+};

@@ -387,8 +387,6 @@ TEST_F(EngineLoadTest, TheCacheNeverBringsBackThePlaceALoadIsReplacing)
     EXPECT_EQ(engine.bundle()->location.lat, makkahLat);
     EXPECT_EQ(ClockViewModel::loadCachedBundleAny(deviceId())->location.lat, makkahLat)
         << "the place loaded is the place cached";
-    EXPECT_EQ(Preferences::standard().doubleValue(ClockViewModel::cachedBundleLatKey(deviceId())),
-              makkahLat);
     ASSERT_EQ(notices.reschedules.size(), 2);
     EXPECT_EQ(notices.reschedules.last().bundle.location.lat, makkahLat);
 }

@@ -108,12 +108,35 @@ void ClockViewModel::setNotices(EngineNotices &notices)
 
 void ClockViewModel::startTicking(AppSettings &settings)
 {
-    m_tickSettings = &settings;
+    followSettings(settings);
     if (m_loopStop)
         return;
     m_loopStop = std::make_shared<bool>(false);
     m_lastDay = m_bundle.isValid() ? std::optional(m_bundle->date.gregorian) : std::nullopt;
     runLoop(this, m_loopStop);
+}
+
+void ClockViewModel::followSettings(AppSettings &settings)
+{
+    // Before the first tick: a clock started in a prayer's first minute
+    // (a login, a restart) must not play an adhan the user switched off, nor
+    // at a length or in a language the user did not choose.
+    m_adhanNotifyMode = settings.notifyMode();
+    m_adhanMaxSeconds = settings.adhanLength();
+    m_adhanLang = settings.adhanLang();
+    if (m_tickSettings == &settings)
+        return;
+    for (const QMetaObject::Connection &watch : std::as_const(m_settingsWatches))
+        disconnect(watch);
+    m_tickSettings = &settings;
+    m_settingsWatches = {
+        connect(&settings, &AppSettings::notifyModeChanged, this,
+                [this, &settings] { m_adhanNotifyMode = settings.notifyMode(); }),
+        connect(&settings, &AppSettings::adhanLengthChanged, this,
+                [this, &settings] { m_adhanMaxSeconds = settings.adhanLength(); }),
+        connect(&settings, &AppSettings::adhanLangChanged, this,
+                [this, &settings] { m_adhanLang = settings.adhanLang(); }),
+    };
 }
 
 void ClockViewModel::stopTicking()
@@ -130,8 +153,14 @@ QCoro::Task<> ClockViewModel::runLoop(QPointer<ClockViewModel> self, std::shared
         self->tick();
         ++ticks;
         // The refresh runs beside the loop, so the clock and the adhan test
-        // keep going while it waits on the network.
-        if (ticks % ticksPerRefreshTest == 0 && !self->m_maintaining && self->m_tickSettings)
+        // keep going while it waits on the network. A new day at the place
+        // is seen at its first tick, and its load never queues behind the
+        // once-a-minute logo and picture syncs.
+        const bool minuteDue = ticks % ticksPerRefreshTest == 0;
+        if (self->m_tickSettings && !self->m_followingDay
+            && (self->dayChangePending() || (minuteDue && !self->m_lastDay)))
+            self->followDay(self->m_tickSettings);
+        if (minuteDue && !self->m_maintaining && self->m_tickSettings)
             self->maintain(self->m_tickSettings);
         co_await Clock::shared().sleep(tickInterval);
     }
@@ -160,15 +189,9 @@ void ClockViewModel::checkPrayerTriggers()
         return;
     // Held here: a trigger may lead to a new bundle being published.
     const BundleRef shown = m_bundle;
-    if (shown->date.gregorian != m_firedDate) {
-        m_firedDate = shown->date.gregorian;
-        m_firedToday.clear();
-    }
     const PlaceClock clock = PlaceClock::fromHours(shown->location.tzOffsetHours);
     const QDate today = clock.date(m_now);
     for (const QString &key : adhanPrayers) {
-        if (m_firedToday.contains(key))
-            continue;
         const auto text = shown->prayers.constFind(key);
         if (text == shown->prayers.constEnd())
             continue;
@@ -184,20 +207,31 @@ void ClockViewModel::checkPrayerTriggers()
     }
 }
 
-QCoro::Task<> ClockViewModel::maintain(QPointer<AppSettings> settings)
+bool ClockViewModel::dayChangePending() const
+{
+    return m_bundle.isValid() && m_lastDay && *m_lastDay != civilDayString(*m_bundle);
+}
+
+QCoro::Task<> ClockViewModel::followDay(QPointer<AppSettings> settings)
 {
     // Nothing is fetched for a user who has not accepted the terms yet.
+    if (!settings->acceptedPrivacy() || !m_bundle.isValid())
+        co_return;
+    m_followingDay = true;
+    const QString day = civilDayString(*m_bundle);
+    // A day-change load that could not run now is tried again at the next
+    // tick, so the shown day never stays behind.
+    if (co_await softLocalTick(*settings))
+        m_lastDay = day;
+    m_followingDay = false;
+}
+
+QCoro::Task<> ClockViewModel::maintain(QPointer<AppSettings> settings)
+{
     if (!settings->acceptedPrivacy())
         co_return;
     m_maintaining = true;
     co_await maybeRefreshIfDue(*settings);
-    if (settings && m_bundle.isValid()) {
-        const QString day = civilDayString(*m_bundle);
-        // A day-change load that could not run now is tried again next time,
-        // so the shown day never stays behind.
-        if ((!m_lastDay || *m_lastDay != day) && co_await softLocalTick(*settings))
-            m_lastDay = day;
-    }
     m_maintaining = false;
 }
 
@@ -208,8 +242,10 @@ QCoro::Task<> ClockViewModel::maybeRefreshIfDue(AppSettings &settings)
         = std::max(1, std::min({settings.prayerRefreshHours(), settings.weatherRefreshHours(),
                                 settings.alertsRefreshHours(), settings.nasaRefreshHours(),
                                 settings.geoRefreshHours()}));
-    const QDateTime current = Clock::shared().now();
-    if (!m_lastFullRefreshAt || m_lastFullRefreshAt->secsTo(current) >= qint64(hours) * 3600)
+    const std::chrono::milliseconds since
+        = m_lastFullRefreshAt ? Clock::shared().monotonicNow() - *m_lastFullRefreshAt
+                              : std::chrono::milliseconds::max();
+    if (since >= std::chrono::hours(hours))
         co_await reload(settings);
 }
 
@@ -229,4 +265,19 @@ QCoro::Task<bool> ClockViewModel::softLocalTick(AppSettings &settings)
 bool ClockViewModel::isFridayNow(const ClockBundle &bundle) const
 {
     return PlaceClock::fromHours(bundle.location.tzOffsetHours).weekday(m_now) == 6;
+}
+
+QString ClockViewModel::prayerDay(const QString &prayer, const ClockBundle &bundle) const
+{
+    const QDateTime current = Clock::shared().now();
+    const PlaceClock clock = PlaceClock::fromHours(bundle.location.tzOffsetHours);
+    QDate day = clock.date(current);
+    // Later today at the place, the prayer's latest time was yesterday's
+    // (an isha told of just after midnight).
+    if (const std::optional<QTime> time = PlaceClock::prayerTime(bundle.prayers.value(prayer))) {
+        const std::optional<QDateTime> moment = clock.at(day, *time);
+        if (moment && *moment > current)
+            day = day.addDays(-1);
+    }
+    return day.toString(Qt::ISODate);
 }

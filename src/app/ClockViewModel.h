@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -77,8 +78,9 @@ public:
     // The coordinates of the latest load request, also of one turned away.
     std::optional<double> lastLat() const { return m_lastLat; }
     std::optional<double> lastLon() const { return m_lastLon; }
-    // The notify mode the adhan test obeys; taken from the settings at every
-    // load, and set by the root view whenever the setting changes.
+    // The notify mode the adhan test obeys, and the play length and language
+    // of the adhan: taken from the settings when the loop starts (before its
+    // first tick) and kept following them; the root view also sets the mode.
     QString adhanNotifyMode() const { return m_adhanNotifyMode; }
     void setAdhanNotifyMode(const QString &mode);
     // Where prayer notifications and alert notices go; none by default.
@@ -89,12 +91,13 @@ public:
 
     // Starts the loop, or, when it runs already, lets it carry on with these
     // settings: one loop per engine, whatever the number of windows shown.
+    // The adhan's mode, length and language follow these settings from now on.
     void startTicking(AppSettings &settings);
     // Ends the loop at its next wake; for the end of the process and tests.
     void stopTicking();
     bool isTicking() const { return m_loopStop != nullptr; }
-    // Whether the once-a-minute refresh and day-change test is under way.
-    bool refreshing() const { return m_maintaining; }
+    // Whether the once-a-minute refresh or a day-change load is under way.
+    bool refreshing() const { return m_maintaining || m_followingDay; }
     // One second's work of the loop: the time, the next prayer, the adhan test.
     void tick();
 
@@ -120,7 +123,10 @@ public:
     // ---- Adhan --------------------------------------------------------------
 
     // Plays the prayer's adhan with its text and rak'at unless, unforced, the
-    // mode is "off" or it already played on the bundle's date.
+    // mode is "off" or it already played that day. The day is the prayer's
+    // own at the place (the day of its latest time so far), whatever day the
+    // bundle on screen is of: a bundle still of yesterday, after a night
+    // asleep, neither blocks today's prayers nor plays yesterday's twice.
     void triggerAdhan(const QString &prayer, const ClockBundle &bundle, bool force);
     // The face's play button: the next prayer's adhan ("sunrise" plays
     // dhuhr's), or the regular one without a bundle.
@@ -185,7 +191,13 @@ private:
     void loadEnded();
 
     static QCoro::Task<> runLoop(QPointer<ClockViewModel> self, std::shared_ptr<bool> stopped);
-    // The once-a-minute refresh and day-change test, beside the ticking loop.
+    // Copies the adhan's settings and follows their changes.
+    void followSettings(AppSettings &settings);
+    // Whether the place's day moved on past the day last loaded for.
+    bool dayChangePending() const;
+    // The day-change load, beside the ticking loop and beside the upkeep.
+    QCoro::Task<> followDay(QPointer<AppSettings> settings);
+    // The once-a-minute logo sync and refresh test, beside the ticking loop.
     QCoro::Task<> maintain(QPointer<AppSettings> settings);
     void checkPrayerTriggers();
     QCoro::Task<> maybeRefreshIfDue(AppSettings &settings);
@@ -193,6 +205,9 @@ private:
     // Whether the day-change load ran (not turned away, a place known).
     QCoro::Task<bool> softLocalTick(AppSettings &settings);
     bool isFridayNow(const ClockBundle &bundle) const;
+    // "yyyy-MM-dd" at the place of the prayer's latest time at or before
+    // now (today's date for a key without a readable time).
+    QString prayerDay(const QString &prayer, const ClockBundle &bundle) const;
     bool isCurrentLoad(quint64 generation) const { return generation == m_loadGeneration; }
     QCoro::Task<> applyDialLogo(Branding branding, AppSettings &settings, bool force);
     // Puts the branding into the bundle on screen, if any.
@@ -210,18 +225,22 @@ private:
     EngineNotices *m_notices;
     std::shared_ptr<bool> m_loopStop;
     QPointer<AppSettings> m_tickSettings;
+    QList<QMetaObject::Connection> m_settingsWatches;
     bool m_maintaining = false;
+    bool m_followingDay = false;
     std::optional<QString> m_lastDay;
 
     std::optional<double> m_lastLat;
     std::optional<double> m_lastLon;
-    std::optional<QDateTime> m_lastFullRefreshAt;
+    // On the clock's monotonic reading: a wall clock set back postpones nothing.
+    std::optional<std::chrono::milliseconds> m_lastFullRefreshAt;
     quint64 m_loadGeneration = 0;
-    QSet<QString> m_firedToday;
-    QString m_firedDate;
+    // "yyyy-MM-dd/prayer" of each adhan played, by the prayer's own day at
+    // the place; only yesterday's and later are kept.
+    QSet<QString> m_fired;
     int m_adhanMaxSeconds = 0;
     QString m_adhanLang = QStringLiteral("ar");
     QString m_adhanNotifyMode = QStringLiteral("adhan");
     bool m_logoSessionPicked = false;
-    std::optional<QDateTime> m_lastPresencePingAt;
+    std::optional<std::chrono::milliseconds> m_lastPresencePingAt;
 };

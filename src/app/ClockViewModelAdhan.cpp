@@ -16,13 +16,14 @@ void ClockViewModel::triggerAdhan(const QString &prayer, const ClockBundle &bund
 {
     if (!force && m_adhanNotifyMode == u"off")
         return;
-    if (bundle.date.gregorian != m_firedDate) {
-        m_firedDate = bundle.date.gregorian;
-        m_firedToday.clear();
-    }
-    if (!force && m_firedToday.contains(prayer))
+    const QString day = prayerDay(prayer, bundle);
+    const QString played = day + u'/' + prayer;
+    if (!force && m_fired.contains(played))
         return;
-    m_firedToday.insert(prayer);
+    // What played before yesterday can no longer be asked for again.
+    const QString yesterday = QDate::fromString(day, Qt::ISODate).addDays(-1).toString(Qt::ISODate);
+    m_fired.removeIf([&yesterday](const QString &entry) { return entry.left(10) < yesterday; });
+    m_fired.insert(played);
 
     const bool isFajr = prayer == u"fajr";
     const QString kind = isFajr ? u"fajr"_s : u"regular"_s;

@@ -85,8 +85,14 @@ QCoro::Task<> ClockViewModel::load(double lat, double lon, AppSettings &settings
         co_return;
     }
 
-    cacheBundle(m_bundle.isValid() ? *m_bundle : built, settings.deviceId());
-    m_lastFullRefreshAt = Clock::shared().now();
+    // The bundle on screen carries the logo and theme merges, but only when
+    // it is still this load's: another place's bundle put on screen meanwhile
+    // must not be cached as if this place had been loaded.
+    const bool shownIsBuilt = m_bundle.isValid() && m_bundle->date.gregorian == built.date.gregorian
+                              && m_bundle->location.lat == built.location.lat
+                              && m_bundle->location.lon == built.location.lon;
+    cacheBundle(shownIsBuilt ? *m_bundle : built, settings.deviceId());
+    m_lastFullRefreshAt = Clock::shared().monotonicNow();
 
     m_notices->configure();
     m_notices->reschedule(built, settings.notifyMode(), settings.highLat());
@@ -108,6 +114,12 @@ QCoro::Task<> ClockViewModel::reload(AppSettings &settings)
 
 void ClockViewModel::hydrateFromCache(AppSettings &settings)
 {
+    // The cache only fills an empty screen: a bundle already shown is as new
+    // as the cache or newer, and may be of the place a load is busy with.
+    if (m_bundle.isValid()) {
+        pickLogoForSession(settings, false);
+        return;
+    }
     if (std::optional<ClockBundle> cached = loadCachedBundleAny(settings.deviceId())) {
         cached->theme = ThemeCache::cached().value_or(ThemeConfig::defaults());
         publish(std::move(*cached));

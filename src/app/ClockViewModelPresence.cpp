@@ -24,7 +24,7 @@ namespace {
 // How long the reachability test may take to decide.
 constexpr double onlineProbeSeconds = 0.35;
 // After an accepted check-in, the next waits this long.
-constexpr qint64 checkinSpacingMs = 20'000;
+constexpr std::chrono::milliseconds checkinSpacing{20'000};
 // A coordinate this close to 0 is no coordinate.
 constexpr double knownCoordinate = 0.001;
 
@@ -111,7 +111,7 @@ QCoro::Task<> ClockViewModel::presencePing(AppSettings &settings, std::optional<
     if (!co_await NetworkPathProbe::isOnline(onlineProbeSeconds))
         co_return;
     if (!force && m_lastPresencePingAt
-        && m_lastPresencePingAt->msecsTo(Clock::shared().now()) < checkinSpacingMs)
+        && Clock::shared().monotonicNow() - *m_lastPresencePingAt < checkinSpacing)
         co_return;
 
     const BundleRef shown = bundle.isValid() ? bundle : m_bundle;
@@ -157,7 +157,7 @@ QCoro::Task<> ClockViewModel::presencePing(AppSettings &settings, std::optional<
 
     if (!co_await APIClient::presenceCheckin(body))
         co_return;
-    m_lastPresencePingAt = Clock::shared().now();
+    m_lastPresencePingAt = Clock::shared().monotonicNow();
     settings.setHasRegisteredWithServer(true);
 }
 

@@ -35,6 +35,11 @@ QString LoadingModel::retryText() const
     return u"Try again"_s;
 }
 
+QString LoadingModel::settingsText() const
+{
+    return u"Location Settings…"_s;
+}
+
 QString LoadingModel::progressText() const
 {
     return u"Finding your location…"_s;
@@ -51,6 +56,7 @@ QVariantMap LoadingModel::look() const
         {u"secondaryColor"_s, Theme::textMuted()},
         {u"errorMaxWidth"_s, 420.0},
         {u"spacing"_s, 18.0},
+        {u"buttonSpacing"_s, 12.0},
         {u"margin"_s, 20.0},
         {u"tint"_s, Theme::gold()},
         {u"spinnerSize"_s, 28.0},

@@ -8,7 +8,8 @@
 
 // What stands in for the clock face while there is no bundle: progress while
 // the place is being found, or the reason none could be made with a way to
-// try again. The view only lays these out.
+// try again and a way to the settings where the place is set (the face's
+// gear is not there yet). The view only lays these out.
 class LoadingModel : public QObject
 {
     Q_OBJECT
@@ -23,9 +24,11 @@ class LoadingModel : public QObject
     Q_PROPERTY(QString symbol READ symbol CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString retryText READ retryText CONSTANT)
+    // Beside "Try again": the settings, where the place is set.
+    Q_PROPERTY(QString settingsText READ settingsText CONSTANT)
     Q_PROPERTY(QString progressText READ progressText CONSTANT)
     // symbolSize, symbolColor, titleFont, titleColor, textFont, secondaryColor,
-    // errorMaxWidth, spacing, margin, tint, spinnerSize, spinnerDots,
+    // errorMaxWidth, spacing, buttonSpacing, margin, tint, spinnerSize, spinnerDots,
     // spinnerDotSize, spinnerPeriod.
     Q_PROPERTY(QVariantMap look READ look CONSTANT)
 
@@ -40,6 +43,7 @@ public:
     QString symbol() const { return AppMark::symbol(); }
     QString title() const { return AppMark::name(); }
     QString retryText() const;
+    QString settingsText() const;
     QString progressText() const;
     QVariantMap look() const;
 

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Sorvane
 
 // Stands in for the clock face while there is no bundle: progress while the
-// place is being found, or the reason none could be made and "Try again".
+// place is being found, or the reason none could be made, "Try again" and
+// the way to the settings.
 Item {
     id: root
     objectName: "loadingView"
@@ -16,6 +17,8 @@ Item {
 
     // "Try again", once per press.
     signal retry()
+    // The settings, on the pane where the place is set.
+    signal settingsRequested()
 
     LoadingModel {
         id: loading
@@ -57,12 +60,21 @@ Item {
             color: root.look.secondaryColor
         }
 
-        ProminentButton {
-            objectName: "retryButton"
+        Row {
             visible: loading.showsError
             Layout.alignment: Qt.AlignHCenter
-            label: loading.retryText
-            onClicked: root.retry()
+            spacing: root.look.buttonSpacing
+
+            ProminentButton {
+                objectName: "retryButton"
+                label: loading.retryText
+                onClicked: root.retry()
+            }
+            ProminentButton {
+                objectName: "settingsButton"
+                label: loading.settingsText
+                onClicked: root.settingsRequested()
+            }
         }
 
         BusyIndicator {

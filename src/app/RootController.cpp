@@ -5,6 +5,7 @@
 #include "adhan/AdhanPlayer.h"
 #include "app/ClockViewModel.h"
 #include "app/EngineNotices.h"
+#include "model/TextScan.h"
 #include "network/BlessingsCache.h"
 #include "network/HijriAuthority.h"
 #include "network/NetworkOnlineWatcher.h"
@@ -20,7 +21,9 @@
 using namespace Qt::StringLiterals;
 
 const QString RootController::noPlaceText
-    = u"Set your city or address so this clock can restore it later."_s;
+    = u"Set your city or address so this clock can restore it later: in "
+      u"Settings\u00a0→\u00a0Location, turn on “Set a fixed city / address” and type the "
+      u"address, or coordinates such as 21.4225, 39.8262."_s;
 const QString RootController::locationRefusedText
     = u"Set your city or address in Settings → Location (saved on this computer)."_s;
 
@@ -224,9 +227,10 @@ QVariantList RootController::settingsMethods()
 
 void RootController::viewShown()
 {
-    startUp();
     if (!m_settings)
         return;
+    if (!m_startedUp)
+        startUp();
     m_engine->startTicking(*m_settings);
     m_engine->notices().configure();
     m_engine->notices().requestAuthorization();
@@ -250,7 +254,27 @@ void RootController::applySettings()
 
 void RootController::retry()
 {
+    // With nothing to go on, a new try would find nothing again: the user
+    // is shown where a place is set instead of a button that does nothing.
+    if (m_settings && consented() && !anyPlaceKnown())
+        askForSettings(SettingsPane::Location);
     resolveAndLoadFor(this, true);
+}
+
+void RootController::openLocationSettings()
+{
+    askForSettings(SettingsPane::Location);
+}
+
+bool RootController::anyPlaceKnown() const
+{
+    if (m_settings->useManualLocation()
+        && (m_settings->hasManualCoordinates()
+            || TextScan::characterCount(m_settings->manualCity().trimmed()) >= minimumAddressLength
+            || !m_settings->manualPlaceId().trimmed().isEmpty()))
+        return true;
+    return deviceFix() || lastKnownPlace()
+           || ClockViewModel::loadCachedBundleAny(m_settings->deviceId()).has_value();
 }
 
 void RootController::setApplicationState(Qt::ApplicationState state)
@@ -288,6 +312,7 @@ void RootController::startUp()
 {
     if (!m_settings)
         return;
+    m_startedUp = true;
     m_engine->hydrateFromCache(*m_settings);
     healFromShownBundle();
     armNetworkBackCheckin();

@@ -129,13 +129,18 @@ public:
 
     // ---- What the root view calls ------------------------------------------
 
-    // The window's content came on screen: the start-up sequence, the
-    // one-second tick and the notification set-up. Again at every showing.
+    // The window's content came on screen: the start-up sequence (at the
+    // first showing only: a window opened again, by the tray or the alarm at
+    // a prayer, finds the clock already started), the one-second tick and
+    // the notification set-up.
     Q_INVOKABLE void viewShown();
-    // The settings window's "Done" (and its panes' own applies).
+    // The settings window's "Done", its closing (and its panes' own applies).
     Q_INVOKABLE void applySettings();
-    // The loading view's retry.
+    // The loading view's retry: the place found and loaded again, or, with no
+    // place to go on at all, the settings opened where one is set.
     Q_INVOKABLE void retry();
+    // The loading view's way to the settings, on the Location pane.
+    Q_INVOKABLE void openLocationSettings();
     // The application came to the front or left it.
     Q_INVOKABLE void setApplicationState(Qt::ApplicationState state);
 
@@ -147,6 +152,8 @@ public:
     void startUp();
     // Whether a start-up has yet to reach its end.
     bool startingUp() const { return m_startUpsRunning > 0 || m_syncWaitsForConsent; }
+    // Whether the start-up ran (it runs once per controller).
+    bool startedUp() const { return m_startedUp; }
 
     // ---- Finding the place ---------------------------------------------------
 
@@ -179,6 +186,9 @@ private:
     bool consented() const;
     std::optional<Place> deviceFix() const;
     std::optional<Place> lastKnownPlace() const;
+    // Whether any place at all is there to load: the fixed address, the
+    // device's fix, a place known from before or a cached bundle's.
+    bool anyPlaceKnown() const;
     void watchSettings();
     void watchLocation();
     void watchAppEvents();
@@ -213,6 +223,7 @@ private:
     Qt::ApplicationState m_applicationState = Qt::ApplicationInactive;
     std::optional<Place> m_seenFix;
     int m_startUpsRunning = 0;
+    bool m_startedUp = false;
     bool m_syncWaitsForConsent = false;
     bool m_fixedReloadQueued = false;
 };

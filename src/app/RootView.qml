@@ -77,6 +77,7 @@ Item {
         sourceComponent: LoadingView {
             error: root.controller.loadingError
             onRetry: root.controller.retry()
+            onSettingsRequested: root.controller.openLocationSettings()
         }
     }
 

@@ -40,6 +40,12 @@ double aspectFor(double faceAspect)
     return std::max(faceAspect, minimumAspect);
 }
 
+bool sameShape(double a, double b)
+{
+    constexpr double tolerance = 0.0025;
+    return std::abs(a - b) <= tolerance * std::max(std::abs(a), std::abs(b));
+}
+
 std::optional<Fit> fit(const QRectF &visibleFrame, const QMarginsF &frameMargins, double aspect)
 {
     const double a = aspectFor(aspect);

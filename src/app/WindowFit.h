@@ -42,6 +42,10 @@ bool enabled();
 // or infinite counts as minimumAspect.
 double aspectFor(double faceAspect);
 
+// Whether two ratios are one shape: their heights at one width differ by
+// no more than a quarter of a percent (about 2 points of the face's 880).
+bool sameShape(double a, double b);
+
 // The fit on a screen whose free area is `visibleFrame`, for a window whose
 // frame adds `frameMargins` around its content. Nothing when that area leaves
 // no room for a window.

@@ -1,12 +1,13 @@
 #include "app/WindowFitter.h"
 
+#include "adhan/AdhanPlayer.h"
 #include "app/ClockViewModel.h"
 #include "app/WindowFit.h"
+#include "platform/Clock.h"
 #include "platform/Diagnostics.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 #include <QtMath>
 
@@ -21,6 +22,7 @@
 #endif
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -68,23 +70,31 @@ void lockAspect(QWindow &, double) {}
 } // namespace
 
 WindowFitter::WindowFitter(QWindow *window, ClockViewModel &engine, QObject *parent)
+    : WindowFitter(window, engine, AdhanPlayer::shared(), Placing::IfAllowed, parent)
+{}
+
+WindowFitter::WindowFitter(QWindow *window, ClockViewModel &engine, AdhanPlayer &player,
+                           Placing placing, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_engine(engine)
+    , m_player(player)
 {
     if (!WindowFit::enabled())
         return;
-    if (!windowSystemAllows()) {
+    if (placing == Placing::IfAllowed && !windowSystemAllows()) {
         Diagnostics::log(u"the window system places the clock window itself; it is not fitted"_s);
         return;
     }
     connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible)
-            fitSoon();
+            shown();
     });
-    connect(&engine, &ClockViewModel::faceAspectChanged, this, &WindowFitter::fitSoon);
+    connect(window, &QWindow::widthChanged, this, &WindowFitter::resized);
+    connect(window, &QWindow::heightChanged, this, &WindowFitter::resized);
+    connect(&engine, &ClockViewModel::faceAspectChanged, this, &WindowFitter::faceChanged);
     if (window->isVisible())
-        fitSoon();
+        shown();
 }
 
 bool WindowFitter::windowSystemAllows()
@@ -92,12 +102,79 @@ bool WindowFitter::windowSystemAllows()
     return QGuiApplication::platformName() == u"xcb";
 }
 
+void WindowFitter::shown()
+{
+    // The first showing is fitted; a later one keeps the size the window
+    // had, unless the face changed shape while it was hidden.
+    if (!m_fittedSize || (m_pending && !userChoseSize()))
+        fitSoon();
+}
+
+void WindowFitter::faceChanged()
+{
+    if (faceShowsPassingBanner())
+        return;
+    const double aspect = WindowFit::aspectFor(m_engine.faceAspect());
+    if (m_fittedSize && WindowFit::sameShape(aspect, m_fittedAspect))
+        return;
+    if (!m_window || !m_window->isVisible()) {
+        m_pending = true;
+        return;
+    }
+    if (!m_fittedSize || !userChoseSize())
+        fitSoon();
+}
+
+bool WindowFitter::faceShowsPassingBanner() const
+{
+    return m_player.ringing() || m_player.emergencyRinging();
+}
+
+bool WindowFitter::userChoseSize() const
+{
+    const QWindow *window = m_window.data();
+    if (!window || !m_fittedSize)
+        return false;
+    return m_userSized || (window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+bool WindowFitter::isFittedSize(QSize size) const
+{
+    // A window manager may round the size it was given by a pixel or two.
+    constexpr int slack = 3;
+    return m_fittedSize && std::abs(size.width() - m_fittedSize->width()) <= slack
+           && std::abs(size.height() - m_fittedSize->height()) <= slack;
+}
+
+void WindowFitter::resized()
+{
+    // Full screen (the Qur'an reader) or maximised is no size of the
+    // window's own: it comes back from there.
+    if (!m_window || !m_fittedSize || m_userSized
+        || (m_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    // Once the window has taken the size it was fitted to, any other size
+    // it is given is the user's. Before that, it is the window system still
+    // placing the window (the fits that follow set it right).
+    if (isFittedSize(m_window->size()))
+        m_fitTaken = true;
+    else if (m_fitTaken)
+        m_userSized = true;
+}
+
 void WindowFitter::fitSoon()
 {
     const double aspect = WindowFit::aspectFor(m_engine.faceAspect());
+    m_pending = false;
     fitOnce(aspect);
-    for (const int delay : {50, 350})
-        QTimer::singleShot(delay, this, [this, aspect] { fitOnce(aspect); });
+    // Late as they may come on a busy machine, they never undo a size the
+    // user chose meanwhile.
+    for (const std::chrono::milliseconds delay : {50ms, 350ms}) {
+        Clock::shared().callAfter(delay, this, [this, aspect] {
+            if (!userChoseSize())
+                fitOnce(aspect);
+        });
+    }
 }
 
 bool WindowFitter::fitOnce(double aspect)
@@ -115,7 +192,14 @@ bool WindowFitter::fitOnce(double aspect)
 
     const QSizeF minimum = fit->appliedMinimumSize();
     window->setMinimumSize(QSize(qCeil(minimum.width()), qCeil(minimum.height())));
-    window->setGeometry(fit->content.toRect());
+    const QRect content = fit->content.toRect();
+    if (content.size() != m_fittedSize) {
+        m_fittedSize = content.size();
+        // A window already of that size hears of no change.
+        m_fitTaken = isFittedSize(window->size());
+    }
+    m_fittedAspect = fit->aspect;
+    window->setGeometry(content);
     // Last: Qt rewrites the size hints, without a ratio, at each of the above.
     lockAspect(*window, fit->aspect);
     return true;

@@ -2,21 +2,41 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
+#include <optional>
+
+class AdhanPlayer;
 class ClockViewModel;
 class QWindow;
 
 // Keeps the clock window fitted to its screen at the clock face's aspect
-// ratio: when the window is shown and whenever the face's ratio changes, at
-// once and twice more shortly after (a window manager may still be placing
-// it). Only where the application may place its own windows (X11); elsewhere
-// (Wayland, offscreen) the window keeps the size the window system gives it.
+// ratio: when the window is first shown, and when the face's shape truly
+// changes, at once and twice more shortly after (a window manager may still
+// be placing it). Only where the application may place its own windows
+// (X11); elsewhere (Wayland, offscreen) the window keeps the size the window
+// system gives it.
+//
+// A size the user chose is never undone: once the window is no longer the
+// size last fitted (resized, maximised, full screen), it is left alone. A
+// window shown again keeps its size. The banner an adhan or the emergency
+// alarm adds to the face while it sounds is no change of shape: the window
+// neither narrows when it comes nor widens when it goes.
 class WindowFitter : public QObject
 {
     Q_OBJECT
 
 public:
+    enum class Placing {
+        // Only where the window system lets the application place windows.
+        IfAllowed,
+        // Always (tests, on a window system that ignores it).
+        Always,
+    };
+
     WindowFitter(QWindow *window, ClockViewModel &engine, QObject *parent = nullptr);
+    WindowFitter(QWindow *window, ClockViewModel &engine, AdhanPlayer &player, Placing placing,
+                 QObject *parent = nullptr);
 
     // Whether this window system lets the application size and place its
     // window and lock its aspect ratio.
@@ -26,8 +46,27 @@ public:
     void fitSoon();
     // Fits once; whether the window was visible, on a screen, and moved.
     bool fitOnce(double aspect);
+    // Whether the window is another size than it was last fitted to, or was
+    // maximised or made full screen: the user's choice.
+    bool userChoseSize() const;
 
 private:
+    void shown();
+    void faceChanged();
+    void resized();
+    bool isFittedSize(QSize size) const;
+    bool faceShowsPassingBanner() const;
+
     QPointer<QWindow> m_window;
     ClockViewModel &m_engine;
+    AdhanPlayer &m_player;
+    // What the last fit gave: the content size and the ratio it was fitted at.
+    std::optional<QSize> m_fittedSize;
+    double m_fittedAspect = 0;
+    // The face's shape changed while the window could not be fitted (hidden).
+    bool m_pending = false;
+    // The window took the size last fitted; a size it is given after that
+    // is the user's choice, kept for good.
+    bool m_fitTaken = false;
+    bool m_userSized = false;
 };

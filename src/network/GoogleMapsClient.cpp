@@ -365,6 +365,16 @@ double GoogleMapsClient::fallbackOffsetHours(double lat, double lon, const QDate
     return moment.toLocalTime().offsetFromUtc() / 3600.0;
 }
 
+std::optional<QString> GoogleMapsClient::fallbackZoneId(double lat, double lon)
+{
+    if (std::abs(lat) <= 0.01 && std::abs(lon) <= 0.01)
+        return std::nullopt;
+    const QString device = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (!ZoneName::zone(device))
+        return std::nullopt;
+    return device;
+}
+
 QCoro::Task<double> GoogleMapsClient::timezoneOffsetHours(double lat, double lon, QDateTime at)
 {
     const TimeZone zone = co_await timeZone(lat, lon, at);

@@ -121,6 +121,10 @@ public:
     static QString coordinateText(double lat, double lon);
     // The offset used when the service cannot tell.
     static double fallbackOffsetHours(double lat, double lon, const QDateTime &at);
+    // The zone that fall-back offset is read from: the device's own, by name,
+    // so a place kept with it follows daylight saving time; nothing on the
+    // point (0, 0), or when the device's zone has no plain name.
+    static std::optional<QString> fallbackZoneId(double lat, double lon);
     // The point the panorama should look at: on the Qibla line from the
     // place, at least 30 m out and 20 m beyond the camera's own position
     // along that line.

@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <time.h>
+
 #include <QCoro/QCoroTimer>
 
 #include <algorithm>
@@ -18,6 +20,15 @@ SharedSlot<Clock, SystemClock> slot;
 Clock::~Clock()
 {
     slot.forget(this);
+}
+
+std::chrono::milliseconds Clock::monotonicNow() const
+{
+    const qint64 reading = now().toMSecsSinceEpoch();
+    qint64 seen = m_latestReading.load();
+    while (reading > seen && !m_latestReading.compare_exchange_weak(seen, reading)) {
+    }
+    return std::chrono::milliseconds(std::max(reading, seen));
 }
 
 double Clock::secondsSince1970() const
@@ -38,6 +49,19 @@ void Clock::setShared(Clock *clock)
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTimeUtc();
+}
+
+std::chrono::milliseconds SystemClock::monotonicNow() const
+{
+    // The boot-time clock: monotonic like the usual one, but it goes on
+    // counting while the computer is suspended, so a refresh due after a
+    // night asleep is due at waking.
+    timespec reading{};
+    if (clock_gettime(CLOCK_BOOTTIME, &reading) != 0)
+        clock_gettime(CLOCK_MONOTONIC, &reading);
+    return std::chrono::seconds(reading.tv_sec)
+           + std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::nanoseconds(reading.tv_nsec));
 }
 
 QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration)

@@ -302,7 +302,8 @@ public:
     void flushLocationFieldsToDisk();
     // A short place name from an address line: the first piece after the
     // first comma that is 2 to 39 characters long and does not begin with a
-    // digit, else the first piece; nothing for a text without pieces.
+    // digit, else the first piece; nothing for a text without pieces. Typed
+    // coordinates give their short name ("21.42°N 39.83°E").
     static std::optional<QString> cityHint(const QString &text);
 
     // Uploads the fixed address; whether the server accepted it.

@@ -8,6 +8,7 @@
 #include "network/APIClient.h"
 #include "network/Http.h"
 #include "platform/Preferences.h"
+#include "settings/TypedCoordinates.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -195,6 +196,11 @@ void AppSettings::persistResolvedLocation(const std::optional<QString> &city, do
 
 std::optional<QString> AppSettings::cityHint(const QString &text)
 {
+    // Typed coordinates have no town; cut at their comma they would name the
+    // place by its latitude alone.
+    const TypedCoordinates::Reading typed = TypedCoordinates::read(text.trimmed());
+    if (typed.kind == TypedCoordinates::Reading::Kind::Accepted)
+        return TypedCoordinates::shortName(typed.point);
     QStringList pieces;
     const QStringList split = text.split(u',', Qt::SkipEmptyParts);
     for (const QString &piece : split) {

@@ -6,8 +6,8 @@
 #include "network/NetworkDiscipline.h"
 #include "platform/Clock.h"
 #include "settings/Server.h"
+#include "settings/TypedCoordinates.h"
 #include "settings_window/SettingsText.h"
-#include "settings_window/TypedCoordinates.h"
 
 #include <cmath>
 
@@ -300,6 +300,15 @@ void LocationPaneModel::windowShown()
 {
     if (m_settings)
         setCityQuery(m_settings->manualCity());
+    // Without a key, what the field can take is said before anything is
+    // typed: a new user with no position source has no other way in.
+    if (m_queryMessage.isEmpty())
+        setQueryMessage(idleMessage());
+}
+
+QString LocationPaneModel::idleMessage()
+{
+    return GoogleMapsClient::apiKey() ? QString() : noKeyMessage;
 }
 
 void LocationPaneModel::queryEdited(const QString &text)
@@ -325,7 +334,7 @@ void LocationPaneModel::scheduleSearch(const QString &query)
         break;
     }
     if (TextScan::characterCount(trimmed) < searchMinimumCharacters) {
-        showSuggestions({}, {});
+        showSuggestions({}, idleMessage());
         return;
     }
     if (!GoogleMapsClient::apiKey()) {
@@ -388,10 +397,15 @@ QCoro::Task<> LocationPaneModel::resolveAndStore(QPointer<LocationPaneModel> mod
     const GoogleMapsClient::TimeZone zone = co_await GoogleMapsClient::timeZone(*lat, *lon, now);
     if (!settings)
         co_return;
+    // Unanswered, the offset is the device's own of today: its zone comes
+    // with it, or the place would keep today's offset through the clocks'
+    // next change.
+    const std::optional<QString> zoneId
+        = zone.zoneId || zone.answered ? zone.zoneId : GoogleMapsClient::fallbackZoneId(*lat, *lon);
     // Stored in one write of the file, then uploaded under the clock
     // identifier in the background; the upload's outcome is not awaited.
     settings->rememberFixedLocation(label, *lat, *lon, suggestion.placeId, zone.offsetHours,
-                                    zone.zoneId);
+                                    zoneId);
     if (!model)
         co_return;
     // A search still pending from earlier typing must not refill the list.

@@ -72,7 +72,8 @@ class LocationPaneModel : public SettingsPaneModel
     Q_PROPERTY(QString cityQuery READ cityQuery NOTIFY cityQueryChanged)
     Q_PROPERTY(AddressSuggestionList *suggestions READ suggestions CONSTANT)
     // Why the typed text finds nothing: coordinates off the map, or no key
-    // for the address search; empty otherwise.
+    // for the address search (said from the start, before anything is
+    // typed, with the hint that coordinates work); empty otherwise.
     Q_PROPERTY(QString queryMessage READ queryMessage NOTIFY queryMessageChanged)
     Q_PROPERTY(bool showsSavedAddress READ showsSavedAddress NOTIFY savedAddressChanged)
     Q_PROPERTY(QString savedAddressText READ savedAddressText NOTIFY savedAddressChanged)
@@ -196,6 +197,9 @@ private:
     static QCoro::Task<> resolveAndStore(QPointer<LocationPaneModel> model,
                                          QPointer<AppSettings> settings,
                                          AddressSuggestion suggestion);
+    // What the field says before a search: how to give a place without a
+    // maps key; nothing with one.
+    static QString idleMessage();
     void setCityQuery(const QString &text);
     void setQueryMessage(const QString &message);
     void setLookupMessage(const QString &message);

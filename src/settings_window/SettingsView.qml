@@ -4,9 +4,10 @@ import QtQuick.Window
 import Sorvane
 
 // The settings window: six tabs whose panes edit the settings store at once.
-// "Done" asks the clock to reload and closes the window; so does nothing
-// else that closes it. The opener builds a new window each time it shows
-// one, handing in what the panes need, and reloads the clock on apply().
+// "Done" asks the clock to reload and closes the window; any other way of
+// closing it asks for the same reload. The opener builds a new window each
+// time it shows one, handing in what the panes need, and reloads the clock
+// on apply().
 Window {
     id: root
 
@@ -54,6 +55,7 @@ Window {
     }
 
     onVisibleChanged: visible ? frameModel.windowShown() : frameModel.windowHidden()
+    onClosing: frameModel.windowClosing()
     Component.onCompleted: {
         // A pane asks for a reload after an action of its own (an address
         // chosen, a clock identifier reclaimed).

@@ -100,8 +100,19 @@ void SettingsWindowModel::selectIndex(int index)
 
 void SettingsWindowModel::done()
 {
-    Q_EMIT applyRequested();
+    if (!m_closeApplied) {
+        m_closeApplied = true;
+        Q_EMIT applyRequested();
+    }
     Q_EMIT closeRequested();
+}
+
+void SettingsWindowModel::windowClosing()
+{
+    if (m_closeApplied)
+        return;
+    m_closeApplied = true;
+    Q_EMIT applyRequested();
 }
 
 void SettingsWindowModel::arrivedAt(SettingsPane pane)

@@ -10,9 +10,10 @@
 
 // The settings window's frame: its six tabs, which one shows, and when the
 // clock is asked to reload. "Done" asks for a reload and closes the window;
-// so does each arrival on the Location tab (opening the window on it
-// included), so the clock there always follows the place chosen. Closing
-// the window any other way asks for nothing.
+// closing it any other way (its title bar's button, Escape) asks for the
+// same reload, so no change made in the window waits for the next refresh.
+// Each arrival on the Location tab (opening the window on it included)
+// reloads too, so the clock there always follows the place chosen.
 class SettingsWindowModel : public QObject
 {
     Q_OBJECT
@@ -48,6 +49,9 @@ public:
     Q_INVOKABLE void selectIndex(int index);
     // "Done": a reload, then the window closes.
     Q_INVOKABLE void done();
+    // The window is closing, however it was asked to: the reload of "Done",
+    // unless "Done" already asked for it.
+    Q_INVOKABLE void windowClosing();
 
 Q_SIGNALS:
     void initialPaneChanged();
@@ -70,5 +74,6 @@ private:
     SettingsPane m_selectedPane = SettingsPane::General;
     bool m_shown = false;
     bool m_onScreen = false;
+    bool m_closeApplied = false;
     QMetaObject::Connection m_events;
 };

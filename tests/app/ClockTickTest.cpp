@@ -161,11 +161,95 @@ TEST_F(ClockTickTest, AFiredPrayerWaitsForANewDay)
     engine.triggerAdhan(u"dhuhr"_s, today, false);
     EXPECT_EQ(adhansPlayed(), 2) << "and is recorded too";
 
-    // A bundle of another day forgets what fired before it.
+    // The day that counts is the prayer's own: a bundle dated the next day
+    // does not make today's dhuhr play twice, and the next day's does play.
     const ClockBundle tomorrow = bundleAt(makkah, u"2026-03-14"_s, makkahDay);
-    engine.triggerAdhan(u"asr"_s, tomorrow, false);
     engine.triggerAdhan(u"dhuhr"_s, tomorrow, false);
-    EXPECT_EQ(adhansPlayed(), 4);
+    EXPECT_EQ(adhansPlayed(), 2);
+    clock.set(placeTime(12, 30, 1).addDays(1));
+    engine.triggerAdhan(u"dhuhr"_s, tomorrow, false);
+    EXPECT_EQ(adhansPlayed(), 3);
+}
+
+TEST_F(ClockTickTest, AfterASleepAcrossMidnightYesterdaysBundleStillRingsTodaysPrayers)
+{
+    // Played on the 13th: fajr by the tick, isha by its notification two
+    // minutes late.
+    const ClockBundle thirteenth = bundleAt(makkah, u"2026-03-13"_s, makkahDay);
+    show(thirteenth);
+    clock.set(placeTime(5, 7, 10));
+    engine.tick();
+    clock.set(placeTime(20, 2, 0));
+    engine.triggerAdhan(u"isha"_s, thirteenth, false);
+    ASSERT_EQ(adhansPlayed(), 2);
+
+    // Asleep until the 14th, waking in fajr's first minute: the day's bundle
+    // is not loaded yet, and the tick plays fajr from the one on screen.
+    clock.set(placeTime(5, 7, 20).addDays(1));
+    engine.tick();
+    EXPECT_EQ(adhansPlayed(), 3) << "the 14th's fajr";
+    engine.tick();
+    engine.triggerAdhan(u"fajr"_s, thirteenth, false);
+    EXPECT_EQ(adhansPlayed(), 3) << "once";
+
+    // A notification up to five minutes late asks for a prayer the tick
+    // missed; it plays, yesterday's bundle or not.
+    clock.set(placeTime(12, 33, 0).addDays(1));
+    engine.tick();
+    engine.triggerAdhan(u"dhuhr"_s, thirteenth, false);
+    EXPECT_EQ(adhansPlayed(), 4) << "the 14th's dhuhr, three minutes late";
+
+    // Isha told of just after midnight belongs to the day before: played on
+    // the 14th at 20:00 it is not played again at 00:03 on the 15th; not
+    // played then, it is.
+    clock.set(placeTime(20, 0, 30).addDays(1));
+    engine.tick();
+    ASSERT_EQ(adhansPlayed(), 5);
+    ClockBundle lateIsha = thirteenth;
+    lateIsha.prayers[u"isha"_s] = u"23:59"_s;
+    clock.set(placeTime(0, 3, 0).addDays(2));
+    engine.triggerAdhan(u"isha"_s, thirteenth, false);
+    EXPECT_EQ(adhansPlayed(), 5);
+    engine.triggerAdhan(u"isha"_s, lateIsha, false);
+    EXPECT_EQ(adhansPlayed(), 5) << "the 14th's isha has played";
+    clock.set(placeTime(0, 3, 0).addDays(3));
+    engine.triggerAdhan(u"isha"_s, lateIsha, false);
+    EXPECT_EQ(adhansPlayed(), 6) << "the 15th's isha at 23:59, told of at 00:03";
+}
+
+TEST_F(ClockTickTest, AStartInAPrayersFirstMinuteObeysTheSettingsBeforeAnyLoad)
+{
+    // A login at 12:30:10 with the adhan switched off: the cached bundle is
+    // on screen and the first load is still far away.
+    settings->setNotifyMode(u"off"_s);
+    settings->setAdhanLength(30);
+    settings->setAdhanLang(u"en"_s);
+    clock.set(placeTime(12, 30, 10));
+    show(bundleAt(makkah, u"2026-03-13"_s, makkahDay));
+    engine.startTicking(*settings);
+    ticks(3);
+    EXPECT_EQ(adhansPlayed(), 0) << "switched off";
+
+    // Switched on again, the engine follows at once, at the chosen length
+    // and in the chosen language.
+    settings->setNotifyMode(u"adhan"_s);
+    clock.set(placeTime(15, 49, 59));
+    tickAfter();
+    ASSERT_EQ(adhansPlayed(), 1) << "asr at 15:50";
+    const AdhanPlayer &player = AdhanPlayer::shared();
+    EXPECT_EQ(player.activeTitle(), AdhanTexts::table(u"en"_s).regularTitle);
+    EXPECT_TRUE(player.ringing());
+    clock.advance(31s);
+    EXPECT_FALSE(player.ringing()) << "stopped after the 30 s chosen";
+
+    settings->setAdhanLang(u"ar"_s);
+    settings->setAdhanLength(0);
+    clock.set(placeTime(18, 30, 5));
+    tickAfter();
+    ASSERT_EQ(adhansPlayed(), 2) << "maghrib";
+    EXPECT_EQ(player.activeTitle(), AdhanTexts::table(u"ar"_s).regularTitle);
+    clock.advance(31s);
+    EXPECT_TRUE(player.ringing()) << "the whole recording";
 }
 
 TEST_F(ClockTickTest, TheNextPrayerIsRepublishedOnlyWhenItChanges)

@@ -102,6 +102,12 @@ TEST_F(EngineLoadTest, AStreetAddressGivesTheBuilderItsTownAndTheStoreTheWholeTe
     load(51.4975, -0.1357);
     EXPECT_EQ(engine.bundle()->location.city, u"Westminster"_s) << "a town is taken as typed";
 
+    // Typed coordinates have no town: the title gives both numbers, short.
+    settings->setManualCity(u"21.4225, 39.8262"_s);
+    load(makkahLat, makkahLon);
+    EXPECT_EQ(engine.bundle()->location.city, u"21.42°N 39.83°E"_s);
+    EXPECT_EQ(settings->manualCity(), u"21.4225, 39.8262"_s) << "the field keeps what was typed";
+
     settings->setUseManualLocation(false);
     load(nyLat, nyLon, false, u"Brooklyn"_s);
     EXPECT_EQ(engine.bundle()->location.city, u"Brooklyn"_s) << "the caller's town";
@@ -307,4 +313,80 @@ TEST_F(EngineLoadTest, ADayChangeLoadThatCouldNotRunIsTriedAgain)
     ticks(60);
     ASSERT_TRUE(settled());
     EXPECT_EQ(engine.bundle()->date.gregorian, u"2026-03-15"_s) << "tick 180 tried again";
+}
+
+TEST_F(EngineLoadTest, TheNewDaysBundleDoesNotWaitBehindTheLogoSync)
+{
+    acceptTerms();
+    // 23:58:40 in New York on 14 March; tick n falls n - 1 seconds later.
+    clock.set(QDateTime(QDate(2026, 3, 15), QTime(3, 58, 40), Qt::UTC));
+    load(nyLat, nyLon);
+    ASSERT_EQ(engine.bundle()->date.gregorian, u"2026-03-14"_s);
+    engine.startTicking(*settings);
+
+    // The once-a-minute logo sync at 23:59:39 waits on a slow server.
+    const QString brandingPath = u"/v1/branding"_s;
+    server.onGet(brandingPath, Answer::json(R"({"logo_available": false})").whenReleased());
+    ticks(59);
+    ASSERT_TRUE(waitUntil([this] { return server.waitingForRelease() == 1; }));
+
+    // Midnight: the new day's bundle comes at once, the sync still waiting.
+    ticks(21);
+    EXPECT_TRUE(waitUntil([this] { return engine.bundle()->date.gregorian == u"2026-03-15"_s; }));
+    EXPECT_EQ(server.waitingForRelease(), 1);
+
+    server.release();
+    ticks(1);
+    ASSERT_TRUE(settled());
+}
+
+TEST_F(EngineLoadTest, AWallClockSetBackPostponesNoRefresh)
+{
+    acceptTerms();
+    settings->setPrayerRefreshHours(4);
+    settings->setWeatherRefreshHours(4);
+    settings->setAlertsRefreshHours(4);
+    settings->setNasaRefreshHours(4);
+    settings->setGeoRefreshHours(4);
+    load(nyLat, nyLon);
+    ASSERT_EQ(notices.reschedules.size(), 1);
+    engine.startTicking(*settings);
+
+    // The system's clock is corrected two hours back; four hours pass.
+    ticks(10);
+    clock.stepWallClock(-2h);
+    ticks(48);
+    tickAfter(4h - 60s);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(notices.reschedules.size(), 1) << "tick 60 falls a second before the 4 hours";
+    ticks(60);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(notices.reschedules.size(), 2) << "tick 120: four hours have passed, whatever "
+                                                "the wall clock says";
+}
+
+TEST_F(EngineLoadTest, TheCacheNeverBringsBackThePlaceALoadIsReplacing)
+{
+    acceptTerms();
+    load(nyLat, nyLon);
+    ASSERT_EQ(ClockViewModel::loadCachedBundleAny(deviceId())->location.lat, nyLat);
+
+    // Makkah is on screen; the load still waits for the theme.
+    server.onGet(u"/v1/theme"_s, fixture("network/theme.json").whenReleased());
+    QCoro::Task<> makkah = engine.load(makkahLat, makkahLon, *settings, true, std::nullopt);
+    ASSERT_TRUE(waitUntil([this] { return heldAlone(); }));
+    ASSERT_EQ(engine.bundle()->location.lat, makkahLat);
+
+    // The cache, read meanwhile (a window shown again), only fills an empty screen.
+    engine.hydrateFromCache(*settings);
+    EXPECT_EQ(engine.bundle()->location.lat, makkahLat) << "New York does not come back";
+
+    server.onGet(u"/v1/theme"_s, fixture("network/theme.json"));
+    server.release();
+    run(std::move(makkah));
+    EXPECT_EQ(engine.bundle()->location.lat, makkahLat);
+    EXPECT_EQ(ClockViewModel::loadCachedBundleAny(deviceId())->location.lat, makkahLat)
+        << "the place loaded is the place cached";
+    ASSERT_EQ(notices.reschedules.size(), 2);
+    EXPECT_EQ(notices.reschedules.last().bundle.location.lat, makkahLat);
 }

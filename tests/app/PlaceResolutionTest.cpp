@@ -297,8 +297,10 @@ TEST_F(PlaceResolutionTest, ABundleOfAnotherPlaceLendsTheFixedAddressNeitherTown
     EXPECT_NE(engine.bundle()->location.tzOffsetHours, 3) << "not the other place's offset";
     EXPECT_NE(settings->manualTzOffsetHours(), 3);
 
-    // The bundle of the fixed place itself mends what is missing.
+    // The bundle of the fixed place itself mends what is missing (at a later
+    // start: the cache fills an empty screen only).
     cacheBundleAt(53.7979, -1.5493);
+    engine.setBundle(BundleRef());
     engine.hydrateFromCache(*settings);
     run(controller.loadFromKnownLocation(true));
     EXPECT_EQ(settings->manualCity(), u"New York"_s) << "the town the fixture's bundle names";

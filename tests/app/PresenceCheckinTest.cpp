@@ -127,6 +127,21 @@ TEST_F(PresenceCheckinTest, AnAcceptedCheckinHoldsTheNextFor20Seconds)
     ping();
     EXPECT_EQ(checkins(), 4) << "a refused check-in holds nothing back";
 
+    // Measured on time that passes, not on the wall clock: set back an
+    // hour, it neither holds the next check-in for that hour nor lets one
+    // through early when set forward.
+    server.onPost(checkinPath, Answer::json(R"({"ok": true})"));
+    clock.advance(20s);
+    ping();
+    ASSERT_EQ(checkins(), 5);
+    clock.stepWallClock(-1h);
+    clock.advance(20s);
+    ping();
+    EXPECT_EQ(checkins(), 6) << "20 s after the last, an hour earlier by the wall clock";
+    clock.stepWallClock(1h);
+    ping();
+    EXPECT_EQ(checkins(), 6) << "at once after it, an hour later by the wall clock";
+
     for (const char *reply : {R"({"ok": "true"})", R"({"ok": 1})", R"([true])", "ok", ""}) {
         ClockViewModel fresh;
         server.onPost(checkinPath, Answer::json(reply));

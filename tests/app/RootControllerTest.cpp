@@ -61,8 +61,13 @@ TEST_F(RootControllerTest, FirstLaunchWithNothingKnownAsksForAPlaceOnceTheTermsA
     EXPECT_EQ(checkins(), 1);
     EXPECT_FALSE(engine.bundle().isValid());
     EXPECT_TRUE(controller.showsLoading());
-    EXPECT_EQ(controller.statusText(),
-              u"Set your city or address so this clock can restore it later."_s);
+    EXPECT_EQ(controller.statusText(), RootController::noPlaceText);
+    EXPECT_TRUE(controller.statusText().startsWith(
+        u"Set your city or address so this clock can restore it later"_s));
+    EXPECT_TRUE(controller.statusText().contains(u"Settings\u00a0→\u00a0Location"_s))
+        << "says where";
+    EXPECT_TRUE(controller.statusText().contains(u"21.4225, 39.8262"_s))
+        << "and that coordinates can be typed";
     EXPECT_EQ(controller.settingsPane(), SettingsPane::Location);
     EXPECT_TRUE(controller.showSettings());
     EXPECT_TRUE(controller.settingsVisible());
@@ -71,6 +76,64 @@ TEST_F(RootControllerTest, FirstLaunchWithNothingKnownAsksForAPlaceOnceTheTermsA
     // Closed, the window opens on General next time.
     controller.setShowSettings(false);
     EXPECT_EQ(controller.settingsPane(), SettingsPane::General);
+}
+
+TEST_F(RootControllerTest, WithNoPlaceAtAllTryAgainAndTheButtonBesideItOpenTheLocationSettings)
+{
+    acceptTerms();
+    controller.viewShown();
+    ASSERT_TRUE(quiet());
+    ASSERT_TRUE(controller.showSettings());
+    // Closed without a place chosen, offline, with no position source.
+    controller.setShowSettings(false);
+
+    controller.retry();
+    EXPECT_TRUE(controller.showSettings()) << "a try with nothing to go on shows where to set it";
+    EXPECT_EQ(controller.settingsPane(), SettingsPane::Location);
+    ASSERT_TRUE(settle());
+    controller.setShowSettings(false);
+
+    controller.openLocationSettings();
+    EXPECT_TRUE(controller.showSettings());
+    EXPECT_EQ(controller.settingsPane(), SettingsPane::Location);
+    controller.setShowSettings(false);
+
+    // With a place known, trying again loads it and leaves the settings shut.
+    knowNewYork();
+    controller.retry();
+    EXPECT_FALSE(controller.showSettings());
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(engine.bundle().isValid());
+}
+
+TEST_F(RootControllerTest, ShowingTheWindowAgainNeitherReopensTheSettingsNorStartsOver)
+{
+    // A user of the device's location with nothing saved on the server.
+    acceptTerms();
+    controller.viewShown();
+    ASSERT_TRUE(quiet());
+    ASSERT_TRUE(controller.showSettings());
+    controller.setShowSettings(false);
+    fixAt(nyLat, nyLon);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(engine.bundle().isValid());
+    const qsizetype pulls = server.count(clockAddressPath, "GET");
+    const qsizetype loads = forecasts();
+
+    // The alarm brings the window back at a prayer: it is shown again.
+    controller.viewShown();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(controller.showSettings()) << "nothing pops over the adhan";
+    EXPECT_EQ(server.count(clockAddressPath, "GET"), pulls) << "no second start-up";
+    EXPECT_EQ(forecasts(), loads);
+    EXPECT_TRUE(engine.isTicking());
+
+    // The tray's Open: the window shown again and one fresh load.
+    controller.viewShown();
+    AppEvents::shared().post(AppEvents::openFresh);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(forecasts(), loads + 1) << "one load, none thrown away";
+    EXPECT_FALSE(controller.showSettings());
 }
 
 TEST_F(RootControllerTest, AnAddressSavedOnTheServerIsAppliedWithoutALocationRequest)

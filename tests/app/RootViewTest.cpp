@@ -251,6 +251,73 @@ TEST_F(RootViewTest, TryAgainReloadsTheClock)
     EXPECT_TRUE(controller.statusText().isEmpty());
 }
 
+TEST_F(RootViewTest, WithNoPlaceTheLoadingViewLeadsToTheLocationSettings)
+{
+    // A new user, offline, who closed the settings without choosing a place.
+    acceptTerms();
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(eventually([this] { return settingsWindow() != nullptr; }));
+    settingsWindow()->close();
+    ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));
+    ASSERT_TRUE(settle());
+
+    ASSERT_NE(layer(u"loadingLayer"_s), nullptr);
+    const QImage shot = OffscreenRender::grab(window);
+    OffscreenRender::save(shot, u"root-no-place.png"_s);
+    QQuickItem *error = item(u"loadingError"_s);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->property("text").toString(), RootController::noPlaceText);
+    EXPECT_FALSE(error->property("truncated").toBool());
+    QQuickItem *retry = item(u"retryButton"_s);
+    QQuickItem *open = item(u"settingsButton"_s);
+    ASSERT_NE(retry, nullptr);
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isVisible());
+    const QRectF retryBox = retry->mapRectToScene(retry->boundingRect());
+    const QRectF openBox = open->mapRectToScene(open->boundingRect());
+    EXPECT_DOUBLE_EQ(retryBox.center().y(), openBox.center().y()) << "side by side";
+    EXPECT_FALSE(retryBox.intersects(openBox));
+
+    click(open);
+    ASSERT_TRUE(eventually([this] { return settingsWindow() != nullptr; }));
+    EXPECT_EQ(settingsPaneShown(), int(SettingsPane::Location));
+    settingsWindow()->close();
+    ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));
+    ASSERT_TRUE(settle());
+
+    // "Try again", with nothing to try, shows the same way.
+    OffscreenRender::grab(window);
+    click(item(u"retryButton"_s));
+    ASSERT_TRUE(eventually([this] { return settingsWindow() != nullptr; }));
+    EXPECT_EQ(settingsPaneShown(), int(SettingsPane::Location));
+}
+
+TEST_F(RootViewTest, ClosingTheSettingsWithItsOwnButtonAppliesAsDoneDoes)
+{
+    acceptTerms();
+    settings->setLastKnownLat(nyLat);
+    settings->setLastKnownLon(nyLon);
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(controller.showsFace());
+    ASSERT_EQ(engine.bundle()->method->key, u"ISNA"_s);
+
+    QMetaObject::invokeMethod(layer(u"faceLayer"_s), "settingsRequested");
+    ASSERT_TRUE(eventually([this] { return settingsWindow() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settingsWindow()));
+    // The General pane's method picker writes the setting at once.
+    settings->setMethod(u"Makkah"_s);
+    // The title bar's close button, not Done.
+    settingsWindow()->close();
+    ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));
+    ASSERT_TRUE(eventually([this] { return engine.bundle()->method->key == u"Makkah"_s; }))
+        << "reloaded with the new method at once, not at the next refresh";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(notices.reschedules.last().bundle.method->key, u"Makkah"_s)
+        << "the adhan times follow";
+}
+
 TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOnceOverTheFace)
 {
     acceptTerms();

@@ -1,3 +1,5 @@
+#include "EngineFixture.h"
+
 #include "app/ClockViewModel.h"
 #include "app/WindowFit.h"
 #include "app/WindowFitter.h"
@@ -120,4 +122,166 @@ TEST(WindowFitter, WhereTheWindowSystemPlacesWindowsItselfTheWindowKeepsItsSize)
     engine.setFaceAspect(0.8);
     EXPECT_EQ(window.size(), QSize(640, 480));
     EXPECT_EQ(window.minimumSize(), QSize(0, 0));
+}
+
+TEST(WindowFit, TwoRatiosAreOneShapeWithinAQuarterOfAPercent)
+{
+    const double face = 1280.0 / 880;
+    EXPECT_TRUE(WindowFit::sameShape(face, face));
+    EXPECT_TRUE(WindowFit::sameShape(face, 1280.0 / 881)) << "a point taller";
+    EXPECT_FALSE(WindowFit::sameShape(face, 1280.0 / 890)) << "ten points taller";
+    EXPECT_FALSE(WindowFit::sameShape(face, 0.5));
+}
+
+namespace {
+
+// A window the fitter may place, on the offscreen screen, with the engine's
+// world (the virtual clock, silent sound) around it.
+class WindowFitterTest : public EngineTest
+{
+protected:
+    WindowFitterTest()
+    {
+        window.resize(640, 480);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    ~WindowFitterTest() override { AdhanPlayer::shared().stop(); }
+
+    // The fit and its two follow-ups are over.
+    void settleFit()
+    {
+        clock.advance(std::chrono::milliseconds(400));
+        QCoreApplication::processEvents();
+    }
+    void userResizes(QSize size)
+    {
+        window.resize(size);
+        QCoreApplication::processEvents();
+    }
+    double windowAspect() const { return double(window.width()) / window.height(); }
+    static void ring()
+    {
+        AdhanPlayer::shared().play(QStringLiteral("regular"), QStringLiteral("Adhan"), {}, {}, {},
+                                   {}, 0, false, {}, {}, {});
+    }
+
+    QWindow window;
+};
+
+} // namespace
+
+TEST_F(WindowFitterTest, TheWindowIsFittedWhenFirstShownAndWhenTheFaceTrulyChangesShape)
+{
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always);
+    EXPECT_NE(window.size(), QSize(640, 480)) << "fitted at its first showing";
+    EXPECT_NEAR(windowAspect(), 64.0 / 43.0, 0.01);
+    settleFit();
+
+    // The face measured its content: a new shape, fitted.
+    engine.setFaceAspect(1.2);
+    EXPECT_NEAR(windowAspect(), 1.2, 0.01);
+    settleFit();
+    EXPECT_FALSE(fitter.userChoseSize());
+}
+
+TEST_F(WindowFitterTest, ASizeTheUserChoseIsNeverUndone)
+{
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always);
+    QCoreApplication::processEvents();
+
+    // Resized at once, before the fits that follow the first (late on a
+    // busy machine) have come.
+    userResizes({1000, 700});
+    EXPECT_TRUE(fitter.userChoseSize());
+    settleFit();
+    EXPECT_EQ(window.size(), QSize(1000, 700)) << "the late fits give way";
+    engine.setFaceAspect(1.2);
+    EXPECT_EQ(window.size(), QSize(1000, 700)) << "a new shape of the face";
+    ring();
+    engine.setFaceAspect(1.1);
+    EXPECT_EQ(window.size(), QSize(1000, 700)) << "an adhan and its banner";
+    AdhanPlayer::shared().stop();
+
+    // Hidden to the tray and brought back at a prayer.
+    window.hide();
+    QCoreApplication::processEvents();
+    engine.setFaceAspect(1.4);
+    window.show();
+    QCoreApplication::processEvents();
+    settleFit();
+    EXPECT_EQ(window.size(), QSize(1000, 700)) << "shown again";
+
+    // Full screen (the Qur'an reader) is the user's too.
+    window.showFullScreen();
+    QCoreApplication::processEvents();
+    const QSize full = window.size();
+    engine.setFaceAspect(1.1);
+    EXPECT_EQ(window.size(), full);
+}
+
+TEST_F(WindowFitterTest, FullScreenForAWhileIsNoSizeOfTheWindowsOwn)
+{
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always);
+    settleFit();
+    window.showFullScreen();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fitter.userChoseSize()) << "nothing is fitted over it";
+    window.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(fitter.userChoseSize()) << "back from full screen, the fitted size";
+    engine.setFaceAspect(1.2);
+    EXPECT_NEAR(windowAspect(), 1.2, 0.01);
+}
+
+TEST_F(WindowFitterTest, AWindowShownAgainKeepsItsSizeUnlessTheFaceChangedMeanwhile)
+{
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always);
+    settleFit();
+    const QSize fitted = window.size();
+
+    window.hide();
+    QCoreApplication::processEvents();
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), fitted);
+
+    window.hide();
+    QCoreApplication::processEvents();
+    engine.setFaceAspect(1.2);
+    EXPECT_EQ(window.size(), fitted) << "nothing is fitted while hidden";
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(windowAspect(), 1.2, 0.01) << "the new shape, once shown";
+}
+
+TEST_F(WindowFitterTest, TheBannerOfARingingAdhanChangesNeitherTheWindowsWidthNorItsHeight)
+{
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always);
+    settleFit();
+    const QSize fitted = window.size();
+
+    // The banner makes the face taller while the adhan rings, and goes with it.
+    ring();
+    engine.setFaceAspect(1.3);
+    EXPECT_EQ(window.size(), fitted);
+    AdhanPlayer::shared().stop();
+    engine.setFaceAspect(64.0 / 43.0);
+    EXPECT_EQ(window.size(), fitted);
+
+    // The same for the emergency alarm's banner.
+    AdhanPlayer::shared().playEmergency(QStringLiteral("Tornado Warning"), {}, false);
+    ASSERT_TRUE(AdhanPlayer::shared().emergencyRinging());
+    engine.setFaceAspect(1.3);
+    EXPECT_EQ(window.size(), fitted);
+    AdhanPlayer::shared().stopEmergency();
+    engine.setFaceAspect(64.0 / 43.0);
+    EXPECT_EQ(window.size(), fitted);
+
+    // A true change that came while it rang is fitted once the banner goes.
+    ring();
+    engine.setFaceAspect(1.3);
+    AdhanPlayer::shared().stop();
+    engine.setFaceAspect(1.2);
+    EXPECT_NEAR(windowAspect(), 1.2, 0.01);
 }

@@ -792,6 +792,12 @@ TEST(CityHint, IsTheFirstLikelyTownNameAfterTheFirstPiece)
         {u"Main, "_s + QString(39, u'a') + u", Town"_s, QString(39, u'a')},
         {u"Main, "_s + QString(40, u'a') + u", Town"_s, u"Town"_s},
         {u"Main, e\u0301e\u0301, Town"_s, u"e\u0301e\u0301"_s}, // two characters, four code units
+        // Typed coordinates, never cut at their comma.
+        {u"21.4225, 39.8262"_s, u"21.42°N 39.83°E"_s},
+        {u" -33.8688; 151.2093 "_s, u"33.87°S 151.21°E"_s},
+        {u"74.006 W, 40.7128 N"_s, u"40.71°N 74.01°W"_s},
+        {u"-0.001, -78.5"_s, u"0.00°N 78.50°W"_s},
+        {u"91, 0"_s, u"91"_s}, // no place: an address like any other
     };
     for (const auto &c : cases)
         EXPECT_EQ(AppSettings::cityHint(c.address), c.hint) << c.address.toStdString();

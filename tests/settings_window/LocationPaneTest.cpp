@@ -22,6 +22,8 @@ const QString detailsPath = u"/maps/api/place/details/json"_s;
 const QString timezonePath = u"/maps/api/timezone/json"_s;
 const QString addressPath = u"/v1/clock_address"_s;
 
+const QString noKeyText = u"Address search needs a Google Maps key (see the API tab). You can "
+                          u"also type coordinates, such as 21.4225, 39.8262."_s;
 const QByteArray londonZone
     = R"({"dstOffset": 3600, "rawOffset": 0, "status": "OK", "timeZoneId": "Europe/London"})";
 
@@ -178,15 +180,33 @@ TEST_F(LocationPaneTest, WithoutAMapsKeyAnAddressSaysWhatWouldHelpAndAsksNothing
 {
     ScopedEnv noKey("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
     type({u"abc, def"_s});
-    EXPECT_EQ(location.queryMessage(),
-              u"Address search needs a Google Maps key (see the API tab). You can also type "
-              u"coordinates, such as 21.4225, 39.8262."_s);
+    EXPECT_EQ(location.queryMessage(), noKeyText);
     EXPECT_EQ(location.suggestions()->count(), 0);
     clock.advance(1h);
     settle();
     EXPECT_TRUE(server.received().isEmpty());
     type({u"ab"_s});
-    EXPECT_TRUE(location.queryMessage().isEmpty()) << "too short to say anything about";
+    EXPECT_EQ(location.queryMessage(), noKeyText)
+        << "too short to search, but what the field takes still stands";
+}
+
+TEST_F(LocationPaneTest, WithoutAMapsKeyTheFieldSaysFromTheStartThatCoordinatesWork)
+{
+    {
+        ScopedEnv noKey("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
+        LocationPaneModel fresh;
+        fresh.setSettings(settings.get());
+        fresh.windowShown();
+        EXPECT_EQ(fresh.queryMessage(), noKeyText) << "before anything is typed";
+        fresh.queryEdited(u"21.4225, 39.8262"_s);
+        EXPECT_TRUE(fresh.queryMessage().isEmpty()) << "coordinates need no key";
+        fresh.queryEdited(QString());
+        EXPECT_EQ(fresh.queryMessage(), noKeyText);
+    }
+    LocationPaneModel withKey;
+    withKey.setSettings(settings.get());
+    withKey.windowShown();
+    EXPECT_TRUE(withKey.queryMessage().isEmpty()) << "with a key the search speaks for itself";
 }
 
 // ---- Choosing a suggestion ------------------------------------------------------------
@@ -343,6 +363,7 @@ TEST_F(LocationPaneTest, TypedCoordinatesWithoutKeyOrNetworkFixThePlaceAndTheClo
     EXPECT_EQ(settings->manualCity(), u"21.4225, 39.8262"_s);
     EXPECT_EQ(settings->manualPlaceId(), u""_s) << "no place identifier of an earlier address";
     EXPECT_EQ(settings->manualTzOffsetHours(), 3.0) << "the maps client's fall-back";
+    EXPECT_EQ(settings->manualTimeZoneId(), u"Asia/Riyadh"_s) << "the device's zone with it";
     EXPECT_EQ(location.lookupMessage(), u"Applied ✓ — saved to your clock ID"_s);
     EXPECT_TRUE(server.received().isEmpty());
 
@@ -361,6 +382,42 @@ TEST_F(LocationPaneTest, TypedCoordinatesWithoutKeyOrNetworkFixThePlaceAndTheClo
     const QTime maghrib = QTime::fromString(bundle.prayers.value(u"maghrib"_s), u"HH:mm"_s);
     const QTime isha = QTime::fromString(bundle.prayers.value(u"isha"_s), u"HH:mm"_s);
     EXPECT_EQ(maghrib.secsTo(isha), 90 * 60);
+}
+
+TEST_F(LocationPaneTest, TypedCoordinatesWithoutAKeyFollowTheDevicesSummerTime)
+{
+    // Typed in Berlin in January, the offset of the day is UTC+1; in July the
+    // clock must be on UTC+2, as the wall clock is.
+    const DeviceZone berlin("Europe/Berlin");
+    ScopedEnv noKey("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
+    ScopedEnvStack offline;
+    const QByteArray refusing = FakeHttpServer::refusingUrl().toString().toUtf8();
+    for (const char *name :
+         {"SORVANE_ENDPOINT_SERVER", "SORVANE_ENDPOINT_GOOGLEMAPS", "SORVANE_ENDPOINT_OPENMETEO",
+          "SORVANE_ENDPOINT_WEATHERGOV", "SORVANE_ENDPOINT_ENVCANADA", "SORVANE_ENDPOINT_USGS",
+          "SORVANE_ENDPOINT_NASASDO"})
+        offline.set(name, refusing);
+    clock.set(QDateTime(QDate(2026, 1, 15), QTime(9, 0), Qt::UTC));
+
+    type({u"52.52, 13.405"_s});
+    ASSERT_EQ(location.suggestions()->count(), 1);
+    location.choose(0);
+    ASSERT_TRUE(eventually([&] { return applied.count() == 1; }));
+    EXPECT_EQ(settings->manualTzOffsetHours(), 1.0);
+    EXPECT_EQ(settings->manualTimeZoneId(), u"Europe/Berlin"_s);
+    EXPECT_EQ(onDisk().manualTimeZoneId, u"Europe/Berlin"_s);
+
+    clock.set(QDateTime(QDate(2026, 7, 15), QTime(9, 0), Qt::UTC));
+    const ClockBundle july
+        = run(LocalBundleBuilder::build(settings->manualLat(), settings->manualLon(), *settings,
+                                        settings->manualCity(), std::nullopt, true));
+    EXPECT_EQ(july.location.tzOffsetHours, 2.0);
+    EXPECT_TRUE(july.prayers.value(u"dhuhr"_s).startsWith(u"13:"_s))
+        << "noon in Berlin in summer: " << july.prayers.value(u"dhuhr"_s).toStdString();
+
+    // At the point (0, 0) the fall-back is the meridian's, and no zone comes with it.
+    EXPECT_EQ(GoogleMapsClient::fallbackZoneId(0.001, -0.002), std::nullopt);
+    EXPECT_EQ(GoogleMapsClient::fallbackZoneId(52.52, 13.405), u"Europe/Berlin"_s);
 }
 
 TEST_F(LocationPaneTest, CoordinatesOffTheMapOrNotNumbersAreRefusedAndChangeNothing)

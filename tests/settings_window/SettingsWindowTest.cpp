@@ -96,3 +96,20 @@ TEST(SettingsWindow, APermissionAnswerRefreshesTheStatusOnlyWhileTheWindowIsOnSc
     AppEvents::shared().post(AppEvents::notificationAuthChanged);
     EXPECT_EQ(frame.statusRefreshes.count(), 2);
 }
+
+TEST(SettingsWindow, ClosingTheWindowAnyWayReloadsAsDoneDoesAndOnlyOnce)
+{
+    Frame closed(SettingsPane::General);
+    closed.model.windowShown();
+    closed.model.windowClosing();
+    EXPECT_EQ(closed.applied.count(), 1) << "closed by its title bar's button";
+    closed.model.windowClosing();
+    EXPECT_EQ(closed.applied.count(), 1);
+
+    Frame done(SettingsPane::Adhan);
+    done.model.windowShown();
+    done.model.done();
+    done.model.windowClosing(); // the closing Done asked for
+    EXPECT_EQ(done.applied.count(), 1);
+    EXPECT_EQ(done.closed.count(), 1);
+}

@@ -35,4 +35,8 @@ Reading read(const QString &text);
 // carrying them itself, with no place identifier to look up.
 AddressSuggestion suggestion(const Point &point);
 
+// A short name for the point where a town's name would stand (the clock's
+// title): two decimals and the hemispheres, "21.42°N 39.83°E".
+QString shortName(const Point &point);
+
 } // namespace TypedCoordinates

@@ -1,4 +1,4 @@
-#include "settings_window/TypedCoordinates.h"
+#include "settings/TypedCoordinates.h"
 
 #include "model/PhysicalRange.h"
 #include "network/QueryText.h"
@@ -102,6 +102,17 @@ AddressSuggestion suggestion(const Point &point)
                              .placeId = std::nullopt,
                              .lat = point.lat,
                              .lon = point.lon};
+}
+
+QString shortName(const Point &point)
+{
+    // Two decimals are about a kilometre: enough to tell the place, short
+    // enough for a title. A value that rounds to zero has no hemisphere sign.
+    const auto part = [](double value, QChar positive, QChar negative) {
+        const QString digits = QString::number(std::abs(value), 'f', 2);
+        return digits + u'°' + (value < 0 && digits != u"0.00" ? negative : positive);
+    };
+    return part(point.lat, u'N', u'S') + u' ' + part(point.lon, u'E', u'W');
 }
 
 } // namespace TypedCoordinates

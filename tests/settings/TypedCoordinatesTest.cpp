@@ -1,4 +1,4 @@
-#include "settings_window/TypedCoordinates.h"
+#include "settings/TypedCoordinates.h"
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,15 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The software renderer draws the same pixels on every machine.
-    qputenv("QT_QUICK_BACKEND", "software");
+    // The software renderer draws the same pixels on every machine. The
+    // comparison of the two renderers runs the pictures again with OpenGL
+    // (SORVANE_TEST_RENDERER=opengl, on an X server of its own).
+    if (qgetenv("SORVANE_TEST_RENDERER") == "opengl") {
+        qunsetenv("QT_QUICK_BACKEND");
+        qputenv("QSG_RHI_BACKEND", "opengl");
+    } else {
+        qputenv("QT_QUICK_BACKEND", "software");
+    }
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("TZ", "UTC");
     qputenv("LC_ALL", "C.UTF-8");

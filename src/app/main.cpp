@@ -14,7 +14,6 @@
 #include <QQuickWindow>
 #include <QUrl>
 #include <QtQml/QQmlExtensionPlugin>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <chrono>
 #include <optional>
@@ -63,8 +62,6 @@ int main(int argc, char *argv[])
     QElapsedTimer sinceStart;
     sinceStart.start();
 
-    // The sky map's web view needs its engine set up before the application.
-    QtWebEngineQuick::initialize();
     // Unless the user chose, or the display has no way to a graphics device,
     // the display's OpenGL is read beside the start-up, in a process of its own.
     const RendererChoice::Environment graphics = RendererChoice::Environment::current();

@@ -22,9 +22,8 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 
 // Loaded after the application was made, the web engine advises setting up a
-// shared OpenGL context before it. The software scene graph has no use for
-// one, and on OpenGL the context is set up here; the advice is dropped, every
-// other message passes.
+// shared OpenGL context before it. The context is set up here instead; the
+// advice is dropped, every other message passes.
 void dropContextAdvice(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtWarningMsg && message.startsWith(u"Qt WebEngine seems to be initialized"_s))
@@ -34,17 +33,15 @@ void dropContextAdvice(QtMsgType type, const QMessageLogContext &context, const 
 
 // The web engine's pages reach an OpenGL scene graph through textures shared
 // with every window's context; windows made from now on (the sheet's) share
-// with this one.
+// with this one. The engine reads this context's format whatever draws the
+// windows, so it is set even where it cannot be made (no OpenGL at all), as
+// the application itself would have set it.
 void shareOpenGl()
 {
-    if (QQuickWindow::graphicsApi() != QSGRendererInterface::OpenGL
-        || QOpenGLContext::globalShareContext())
+    if (QOpenGLContext::globalShareContext())
         return;
     auto *context = new QOpenGLContext(QCoreApplication::instance());
-    if (!context->create()) {
-        delete context;
-        return;
-    }
+    context->create();
     qt_gl_set_global_share_context(context);
 }
 
@@ -65,7 +62,7 @@ QUrl SkyMapEngine::prepare()
     QQmlEngine *engine = qmlEngine(this);
     if (!ready && engine) {
         ready = true;
-        shareOpenGl();
+        shareContext();
         previousHandler = qInstallMessageHandler(dropContextAdvice);
         QQmlComponent component(engine);
         component.setData("import QtQml\nimport QtWebEngine\nQtObject {}\n",
@@ -74,6 +71,11 @@ QUrl SkyMapEngine::prepare()
         qInstallMessageHandler(previousHandler);
     }
     return QUrl(u"qrc:/Sorvane/PlanetariumView.qml"_s);
+}
+
+void SkyMapEngine::shareContext()
+{
+    shareOpenGl();
 }
 
 bool SkyMapEngine::loaded()

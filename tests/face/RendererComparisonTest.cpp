@@ -40,7 +40,10 @@ QString drawAll(const QString &renderer, const QString &folder, const QString &d
         environment.insert(u"DISPLAY"_s, display);
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=-Renderers.*"_s});
+    // The sky map's test loads the web engine, which only runs alone (as ctest
+    // runs each test): in one process with the others it spoils the heap.
+    run.start(QCoreApplication::applicationFilePath(),
+              {u"--gtest_filter=-Renderers.*:ClockFaceView.TheSkyMapSheetBringsTheWebEngineWithIt"_s});
     // The limit only matters when a run hangs.
     if (!run.waitForFinished(30 * 60 * 1000)) {
         run.kill();

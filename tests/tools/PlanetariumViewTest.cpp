@@ -7,6 +7,7 @@
 #include "support/VirtualClock.h"
 #include "tools/PlanetariumAddress.h"
 #include "tools/PlanetariumModel.h"
+#include "tools/SkyMapEngine.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -105,6 +106,8 @@ protected:
 
     SheetHarness &show(const QUrl &url)
     {
+        // As the face readies the process before it loads the sheet's view.
+        SkyMapEngine::shareContext();
         sheet = std::make_unique<SheetHarness>(u"PlanetariumView"_s, sheetSize,
                                                QVariantMap{{u"url"_s, url}});
         return *sheet;

@@ -70,7 +70,8 @@ def run_clock(build, services, seconds, settle, tray):
             shown["renderer"] = renderer.split("drawing with the", 1)[1].strip() if renderer else "OpenGL"
             results["face"] = shown
             if tray:
-                if close_window_named(display, "Sorvane") != 1:
+                # The clock has more than one top-level window of that name.
+                if close_window_named(display, "Sorvane") < 1:
                     print(f"  {build}: no window to close")
                     return results
                 time.sleep(min(settle, 5))

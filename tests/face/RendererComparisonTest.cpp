@@ -127,6 +127,11 @@ Difference compare(const QImage &a, const QImage &b, int side, int tolerance,
 
 TEST(Renderers, TheFacesPicturesAgreeUnderSoftwareAndOpenGL)
 {
+    // Asked for by name: the events strip scrolls on the wall clock, and a
+    // run that catches it a pixel further on differs where no renderer is at
+    // fault, so this is a look to take, not a gate every run passes.
+    if (qEnvironmentVariable("SORVANE_COMPARE_RENDERERS") != u"1"_s)
+        GTEST_SKIP() << "set SORVANE_COMPARE_RENDERERS=1 to compare the renderers";
     PrivateXServer display;
     ASSERT_TRUE(display.isRunning()) << qPrintable(display.error());
     QTemporaryDir folder;

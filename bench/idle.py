@@ -1,88 +1,176 @@
 #!/usr/bin/env python3
-"""Idle CPU over one minute and resident memory of the running clock.
+"""What the running clock costs while nobody touches it: processor time,
+frames drawn and resident memory, under Xvfb at 1280x860, beside a minimal
+Qt Quick window measured in the same run.
 
-The clock runs under Xvfb on a fresh home: once as a new user sees it (the
-consent card) and once on a seeded home (the face ticking every second).
-After it has settled for 15 s, its CPU time is read from /proc at the start
-and the end of a minute; its resident memory (with any helper processes it
-started) at the end.
+Each measurement starts the program on a fresh home and an X server of its
+own, lets it settle, then reads its processor time (with any helper
+processes it started) from /proc over a window of time, counts the frames
+the scene graph reports drawing meanwhile, and reads its resident memory at
+the end. Measured, in this order, each round:
 
-  bench/idle.py BUILD_DIR
+  the face             seeded home (terms accepted, New York, a cached bundle),
+                       every outside service a closed port
+  the full face        the same with local stand-ins for the forecast and the
+                       alerts, so the wind badge rocks and the alerts ticker runs
+  closed to the tray   the full face after its window was closed
+  minimal window       one line sweeping at 22 Hz, software renderer
+
+With --baseline, the same measurements of a second build (the program
+before a change) alternate with the first, so both see the same machine.
+Figures are medians over the rounds.
+
+  bench/idle.py BUILD_DIR [--baseline BUILD_DIR] [--rounds 3] [--seconds 60]
 """
 
+import argparse
 import os
 import shutil
-import subprocess
-import sys
+import statistics
 import time
 
-from common import Clock, fresh_home, xvfb
-
-TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+from common import FakeServices, Program, fresh_home, seed, xvfb
+from x11 import close_window_named
 
 
-def family(pid):
-    """The process and all its descendants."""
-    pids, frontier = [pid], [pid]
-    while frontier:
-        parent = frontier.pop()
+def measure_window(program, seconds):
+    start = time.monotonic()
+    before = program.cpu_seconds()
+    time.sleep(seconds)
+    end = time.monotonic()
+    used = program.cpu_seconds() - before
+    return {
+        "cpu": 100 * used / (end - start),
+        "fps": program.frames_between(start, end) / (end - start),
+        "rss": program.rss_mb(),
+    }
+
+
+def run_clock(build, services, seconds, settle, tray):
+    """The face (full with `services`), and closed to the tray after it."""
+    results = {}
+    root, env = fresh_home(services)
+    seed(build, env)
+    with xvfb() as (display, _):
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["DISPLAY"] = f":{display}"
+        clock = Program([os.path.join(build, "src", "sorvane")], env, count_frames=True)
         try:
-            with open(f"/proc/{parent}/task/{parent}/children") as children:
-                kids = [int(k) for k in children.read().split()]
-        except OSError:
-            kids = []
-        pids += kids
-        frontier += kids
-    return pids
+            first = clock.wait_for("first frame painted")
+            face = clock.wait_for("clock painted")
+            if first is None or face is None:
+                print(f"  {build}: the clock did not paint")
+                return results
+            time.sleep(settle)
+            shown = measure_window(clock, seconds)
+            shown["first"] = first * 1000
+            shown["face"] = face * 1000
+            shown["webengine"] = clock.mapped("libQt6WebEngineCore")
+            renderer = clock.line_with("drawing with the")
+            shown["renderer"] = renderer.split("drawing with the", 1)[1].strip() if renderer else "OpenGL"
+            results["face"] = shown
+            if tray:
+                # The clock has more than one top-level window of that name.
+                if close_window_named(display, "Sorvane") < 1:
+                    print(f"  {build}: no window to close")
+                    return results
+                time.sleep(min(settle, 5))
+                results["tray"] = measure_window(clock, seconds)
+        finally:
+            clock.stop()
+            shutil.rmtree(root, ignore_errors=True)
+    return results
 
 
-def rss_mb(pid):
-    total = 0
-    for member in family(pid):
-        try:
-            with open(f"/proc/{member}/status") as status:
-                for line in status:
-                    if line.startswith("VmRSS:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total / 1024
-
-
-def measure(build, label, seed):
+def run_minimal(build, seconds, settle):
     root, env = fresh_home()
-    env["QT_QPA_PLATFORM"] = "xcb"
-    env["DISPLAY"] = ":98"
-    if seed:
-        subprocess.run([os.path.join(build, "bench", "bench_startup_seed")], env=env, check=True)
-    clock = Clock(os.path.join(build, "src", "sorvane"), env)
-    try:
-        if clock.wait_for("first frame painted") is None:
-            print(f"{label}: the clock did not paint")
-            return
-        time.sleep(15)
-        pid = clock.process.pid
-        before = sum(cpu_seconds(p) for p in family(pid))
-        time.sleep(60)
-        after = sum(cpu_seconds(p) for p in family(pid))
-        print(f"{label}: idle CPU {100 * (after - before) / 60:.2f} % of one core over 60 s; "
-              f"resident memory {rss_mb(pid):.0f} MB")
-    finally:
-        clock.stop()
-        shutil.rmtree(root, ignore_errors=True)
+    with xvfb() as (display, _):
+        env["QT_QPA_PLATFORM"] = "xcb"
+        env["DISPLAY"] = f":{display}"
+        window = Program([os.path.join(build, "bench", "bench_minimal_window")], env,
+                         count_frames=True)
+        try:
+            first = window.wait_for("first frame painted")
+            if first is None:
+                print("  the minimal window did not paint")
+                return {}
+            time.sleep(settle)
+            result = measure_window(window, seconds)
+            result["first"] = first * 1000
+            return {"face": result}
+        finally:
+            window.stop()
+            shutil.rmtree(root, ignore_errors=True)
+
+
+def median(samples, key):
+    values = [s[key] for s in samples if key in s]
+    return statistics.median(values) if values else None
+
+
+def show(label, samples):
+    if not samples:
+        print(f"{label:34} (no figures)")
+        return
+    def cell(key, fmt):
+        value = median(samples, key)
+        return format(value, fmt) if value is not None else "—"
+    extra = ""
+    if any("webengine" in s for s in samples):
+        extra = "; web engine " + ("loaded" if any(s.get("webengine") for s in samples)
+                                   else "not loaded")
+    if any("renderer" in s for s in samples):
+        extra += f"; renderer {samples[0]['renderer']}"
+    print(f"{label:34} {cell('cpu', '6.2f')} %  {cell('fps', '5.1f')} fps  "
+          f"{cell('rss', '4.0f')} MB  first frame {cell('first', '5.0f')} ms  "
+          f"face {cell('face', '5.0f')} ms  (n={len(samples)}){extra}")
+
+
+def load_average():
+    """The machine's load (1, 5, 15 minutes), printed beside the figures:
+    other work on the machine moves them."""
+    return "load average " + ", ".join(f"{value:.2f}" for value in os.getloadavg())
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
-    with xvfb(98):
-        measure(build, "consent card (fresh home)", seed=False)
-        measure(build, "clock face (seeded home)", seed=True)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build")
+    parser.add_argument("--baseline")
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--seconds", type=float, default=60)
+    parser.add_argument("--settle", type=float, default=15)
+    args = parser.parse_args()
+
+    builds = [("after", args.build)]
+    if args.baseline:
+        builds.insert(0, ("before", args.baseline))
+    figures = {}
+    loads = [load_average()]
+    services = FakeServices()
+    try:
+        for round_ in range(args.rounds):
+            print(f"round {round_ + 1} of {args.rounds}", flush=True)
+            for name, build in builds:
+                face = run_clock(build, None, args.seconds, args.settle, tray=False)
+                figures.setdefault((name, "the face"), []).extend([face["face"]] if "face" in face else [])
+                full = run_clock(build, services, args.seconds, args.settle, tray=True)
+                figures.setdefault((name, "the full face"), []).extend([full["face"]] if "face" in full else [])
+                figures.setdefault((name, "closed to the tray"), []).extend([full["tray"]] if "tray" in full else [])
+            minimal = run_minimal(args.build, args.seconds, args.settle)
+            figures.setdefault(("", "minimal window, line at 22 Hz"), []).extend(
+                [minimal["face"]] if "face" in minimal else [])
+    finally:
+        services.close()
+    loads.append(load_average())
+
+    print()
+    print(f"Medians over {args.rounds} rounds; CPU as % of one core over {args.seconds:.0f} s "
+          f"after {args.settle:.0f} s of settling; Xvfb 1280x860.")
+    print(f"Before: {loads[0]}; after: {loads[1]}.")
+    for name, build in builds:
+        for what in ("the face", "the full face", "closed to the tray"):
+            show(f"{what} ({name})", figures.get((name, what), []))
+    show("minimal window, line at 22 Hz", figures.get(("", "minimal window, line at 22 Hz"), []))
 
 
 if __name__ == "__main__":

@@ -1,63 +1,103 @@
 #!/usr/bin/env python3
-"""Cold start to the first painted frame, with a cached bundle.
+"""Cold start to the first painted frame, and to the face from a cached bundle.
 
 Each run starts the clock on a fresh home seeded by bench_startup_seed (terms
-accepted, a fixed address, that place's bundle cached) and times, from the
-moment the process is started, the clock's own lines "first frame painted"
-(the window on screen) and "clock painted" (the first frame after the
-controller is attached, with the cached face). Offscreen and under Xvfb.
+accepted, a fixed address, that place's bundle cached; every outside service
+a closed port) and times, from the moment the process is started, the
+clock's own lines "first frame painted" (the window on screen) and "clock
+painted" (the first frame after the controller is attached: the face from
+the cache). Under Xvfb at 1280x860 on a free display, and offscreen; beside
+a minimal Qt Quick window's first frame. With --baseline, a second build
+(the program before a change) alternates with the first.
 
-  bench/startup.py BUILD_DIR [runs]
+  bench/startup.py BUILD_DIR [--baseline BUILD_DIR] [--runs 7]
 """
 
+import argparse
 import os
 import shutil
 import statistics
-import subprocess
-import sys
 
-from common import Clock, fresh_home, xvfb
+from common import Program, fresh_home, seed, xvfb
 
 
-def run(build, env):
-    root = env["HOME"]
-    subprocess.run([os.path.join(build, "bench", "bench_startup_seed")], env=env, check=True)
-    clock = Clock(os.path.join(build, "src", "sorvane"), env)
+def run(binary, env, face=True):
+    program = Program([binary], env)
     try:
-        first = clock.wait_for("first frame painted")
-        face = clock.wait_for("clock painted")
+        first = program.wait_for("first frame painted")
+        shown = program.wait_for("clock painted") if face and first is not None else None
     finally:
-        clock.stop()
+        program.stop()
+    return first, shown
+
+
+def one(build, platform, display, minimal=False):
+    root, env = fresh_home()
+    env["QT_QPA_PLATFORM"] = platform
+    if display is not None:
+        env["DISPLAY"] = f":{display}"
+    try:
+        if minimal:
+            return run(os.path.join(build, "bench", "bench_minimal_window"), env, face=False)
+        seed(build, env)
+        return run(os.path.join(build, "src", "sorvane"), env)
+    finally:
         shutil.rmtree(root, ignore_errors=True)
-    return first, face
 
 
-def measure(build, runs, platform, display=None):
-    firsts, faces = [], []
-    for _ in range(runs):
-        root, env = fresh_home()
-        env["QT_QPA_PLATFORM"] = platform
-        if display is not None:
-            env["DISPLAY"] = f":{display}"
-        first, face = run(build, env)
+def show(label, firsts, faces):
+    def cell(values):
+        if not values:
+            return "none seen"
+        return (f"median {statistics.median(values):4.0f} ms "
+                f"(min {min(values):4.0f}, max {max(values):4.0f}, n={len(values)})")
+    line = f"{label:28} first frame {cell(firsts)}"
+    if faces is not None:
+        line += f"; face {cell(faces)}"
+    print(line)
+
+
+def load_average():
+    """The machine's load (1, 5, 15 minutes), printed beside the figures:
+    other work on the machine moves them."""
+    return "load average " + ", ".join(f"{value:.2f}" for value in os.getloadavg())
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build")
+    parser.add_argument("--baseline")
+    parser.add_argument("--runs", type=int, default=7)
+    args = parser.parse_args()
+
+    builds = [("after", args.build)]
+    if args.baseline:
+        builds.insert(0, ("before", args.baseline))
+    figures = {}
+
+    def note(key, first, face):
+        firsts, faces = figures.setdefault(key, ([], []))
         if first is not None:
             firsts.append(first * 1000)
         if face is not None:
             faces.append(face * 1000)
-    def show(values):
-        if not values:
-            return "none seen"
-        return (f"median {statistics.median(values):.0f} ms "
-                f"(min {min(values):.0f}, max {max(values):.0f}, n={len(values)})")
-    print(f"{platform}: first frame {show(firsts)}; cached face {show(faces)}")
 
+    loads = [load_average()]
+    with xvfb() as (display, _):
+        for _ in range(args.runs):
+            for name, build in builds:
+                note((name, "xcb"), *one(build, "xcb", display))
+                note((name, "offscreen"), *one(build, "offscreen", None))
+            note(("minimal", "xcb"), *one(args.build, "xcb", display, minimal=True))
 
-def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else "build/release"
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
-    measure(build, runs, "offscreen")
-    with xvfb(97):
-        measure(build, runs, "xcb", display=97)
+    print(f"From exec, {args.runs} runs each, a cached bundle; Xvfb 1280x860 and offscreen.")
+    print(f"Before: {loads[0]}; after: {load_average()}.")
+    for name, _ in builds:
+        for platform in ("xcb", "offscreen"):
+            firsts, faces = figures.get((name, platform), ([], []))
+            show(f"{name}, {platform}", firsts, faces)
+    firsts, _ = figures.get(("minimal", "xcb"), ([], []))
+    show("minimal window, xcb", firsts, None)
 
 
 if __name__ == "__main__":

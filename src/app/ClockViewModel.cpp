@@ -16,8 +16,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto tickInterval = 1s;
 constexpr qint64 ticksPerRefreshTest = 60;
+
+// The wait from `now` until the next whole second.
+std::chrono::milliseconds untilNextTick(const QDateTime &now)
+{
+    const qint64 intoSecond = ((now.toMSecsSinceEpoch() % 1000) + 1000) % 1000;
+    return std::chrono::milliseconds(1000 - intoSecond);
+}
 
 } // namespace
 
@@ -162,7 +168,10 @@ QCoro::Task<> ClockViewModel::runLoop(QPointer<ClockViewModel> self, std::shared
             self->followDay(self->m_tickSettings);
         if (minuteDue && !self->m_maintaining && self->m_tickSettings)
             self->maintain(self->m_tickSettings);
-        co_await Clock::shared().sleep(tickInterval);
+        // On the whole second, where the seconds shown change and the face's
+        // moving parts have a frame of their own.
+        const std::chrono::milliseconds wait = untilNextTick(Clock::shared().now());
+        co_await Clock::shared().sleep(wait);
     }
 }
 

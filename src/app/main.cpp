@@ -4,27 +4,75 @@
 #include "app/Tray.h"
 #include "app/TrayMenu.h"
 #include "platform/Diagnostics.h"
+#include "platform/RendererChoice.h"
+#include "platform/RendererProbe.h"
 #include "platform/SoundOutput.h"
 #include "platform/TerminationSignals.h"
 #include "ui/AppFonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QtQml/QQmlExtensionPlugin>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <chrono>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(SorvanePlugin)
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A display whose OpenGL has not answered by then is drawn in software.
+constexpr std::chrono::milliseconds rendererLimit{2000};
+
+using RendererChoice::DirectRendering;
+
+// Sets the scene graph before the first window exists.
+void chooseRenderer(const RendererChoice::Environment &environment,
+                    RendererChoice::DirectRendering display, RendererProbe *probe)
+{
+    const std::optional<QString> glRenderer
+        = probe ? probe->renderer(rendererLimit) : std::optional<QString>();
+    const RendererChoice::Renderer renderer
+        = RendererChoice::choose(environment, display, glRenderer);
+    switch (renderer) {
+    case RendererChoice::Renderer::Software:
+        QQuickWindow::setSceneGraphBackend(u"software"_s);
+        break;
+    case RendererChoice::Renderer::OpenGL:
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        break;
+    case RendererChoice::Renderer::AsTheUserSet:
+        break;
+    }
+    QString why;
+    if (glRenderer)
+        why = u" (OpenGL: %1)"_s.arg(*glRenderer);
+    else if (display == DirectRendering::Absent)
+        why = u" (the display has no direct rendering)"_s;
+    Diagnostics::log(u"drawing with the %1 renderer%2"_s.arg(RendererChoice::describe(renderer), why));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
 
-    // The sky map's web view needs its engine set up before the application.
-    QtWebEngineQuick::initialize();
+    // Unless the user chose, or the display has no way to a graphics device,
+    // the display's OpenGL is read beside the start-up, in a process of its own.
+    const RendererChoice::Environment graphics = RendererChoice::Environment::current();
+    DirectRendering display = DirectRendering::Unknown;
+    if (RendererChoice::needsRendererString(graphics, display))
+        display = RendererChoice::displayDirectRendering(argc, argv);
+    std::optional<RendererProbe> probe;
+    if (RendererChoice::needsRendererString(graphics, display))
+        probe.emplace(argc, argv);
+
     // A widgets application, for the tray and its menu.
     QApplication app(argc, argv);
     QApplication::setOrganizationName(u"Sorvane"_s);
@@ -43,6 +91,8 @@ int main(int argc, char *argv[])
 
     AppFonts::install();
     TerminationSignals::quitOnSignals(app);
+    chooseRenderer(graphics, display, probe ? &*probe : nullptr);
+    probe.reset();
 
     MacAppDelegate delegate;
     AppShell shell(delegate, sinceStart);

@@ -70,6 +70,10 @@ Panel {
             AbstractButton {
                 id: stop
                 objectName: "stopButton"
+                // Nothing of it changes under the pointer, and a button that
+                // listens for hovering makes the window look for it under
+                // the resting pointer at every frame the clock draws.
+                hoverEnabled: false
                 leftPadding: root.look.stopHPadding
                 rightPadding: root.look.stopHPadding
                 topPadding: root.look.stopVPadding

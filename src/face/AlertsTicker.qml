@@ -37,6 +37,12 @@ Item {
         x: -scroll.offset
         anchors.verticalCenter: parent.verticalCenter
         spacing: root.gap
+        // Drawn once, at the pixels it covers, and then only moved: a frame
+        // of the ticker copies the line instead of setting its text again.
+        layer.enabled: scroll.animating
+        layer.smooth: false
+        layer.textureSize: Qt.size(Math.ceil(width * scroll.pixelScale),
+                                   Math.ceil(height * scroll.pixelScale))
 
         AlertsTickerLine {
             id: first

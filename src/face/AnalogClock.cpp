@@ -368,4 +368,12 @@ int frameInterval(qreal pixelSide)
     return int(std::clamp(std::ceil(ms), double(fastest), double(slowest)));
 }
 
+bool visibleTurn(double shown, double now, qreal tipPixels)
+{
+    if (!std::isfinite(shown) || !std::isfinite(now) || !(tipPixels > 0))
+        return shown != now;
+    const double turn = std::remainder(now - shown, 360.0);
+    return std::fabs(turn) * std::numbers::pi / 180 * tipPixels >= 0.25;
+}
+
 } // namespace AnalogClock

@@ -124,4 +124,10 @@ void hands(QPainter &painter, const QSizeF &size, const HandAngles &angles);
 // 60 frames a second, no slower than one.
 int frameInterval(qreal pixelSide);
 
+// Whether turning a hand from `shown` to `now` degrees moves its tip, which
+// stands `tipPixels` device pixels from the centre, far enough to be seen (a
+// quarter of a pixel). The minute and hour hands turn so slowly that most
+// frames of the second hand would only repaint them where they stand.
+bool visibleTurn(double shown, double now, qreal tipPixels);
+
 } // namespace AnalogClock

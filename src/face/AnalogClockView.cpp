@@ -30,53 +30,25 @@ AnalogClock::Logo pictureOrFailure(QImage picture)
 
 } // namespace
 
-// One hand, or the cap, painted about the middle of its item, which sits on
-// the dial centre and turns about it. Its picture is painted once for a size
-// and shown through an image node that filters it smoothly as it turns.
-class DialLayer : public QQuickItem
+// The picture of one hand, or of the cap, shown through an image node:
+// filtered smoothly where it turns, copied pixel for pixel where it never does.
+class DialPicture : public QQuickItem
 {
 public:
-    using Paint = std::function<void(QPainter &, qreal side)>;
-    using Reach = std::function<QRectF(qreal side)>;
-
-    DialLayer(AnalogClockView *dial, Paint paint, Reach reach)
-        : QQuickItem(dial)
-        , m_paint(std::move(paint))
-        , m_reach(std::move(reach))
+    DialPicture(QQuickItem *parent, bool turns)
+        : QQuickItem(parent)
+        , m_turns(turns)
     {
         setFlag(ItemHasContents);
         setAntialiasing(true);
     }
 
-    // Places the layer on the dial centre and paints its picture at
-    // `pixelScale` pixels a unit.
-    void place(const QRectF &dialSquare, qreal pixelScale)
+    void show(QImage picture)
     {
-        const qreal side = dialSquare.width();
-        // Symmetric about the centre, so the item turns about the dial centre.
-        const QRectF reach = m_reach(side);
-        const qreal halfWidth = std::max(-reach.left(), reach.right()) + 1;
-        const qreal halfHeight = std::max(-reach.top(), reach.bottom()) + 1;
-        setSize({2 * halfWidth, 2 * halfHeight});
-        setPosition(dialSquare.center() - QPointF(halfWidth, halfHeight));
-
-        const QSize pixels(int(std::ceil(width() * pixelScale)),
-                           int(std::ceil(height() * pixelScale)));
-        m_picture = QImage();
-        if (side > 0 && !pixels.isEmpty()) {
-            m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            m_picture.fill(Qt::transparent);
-            QPainter painter(&m_picture);
-            painter.scale(pixels.width() / width(), pixels.height() / height());
-            painter.translate(halfWidth, halfHeight);
-            m_paint(painter, side);
-        }
+        m_picture = std::move(picture);
         m_pictureChanged = true;
         update();
     }
-
-    // The picture as it stands, for a look in tests.
-    const QImage &picture() const { return m_picture; }
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override
@@ -89,7 +61,7 @@ protected:
         if (!node) {
             node = window()->createImageNode();
             node->setOwnsTexture(true);
-            node->setFiltering(QSGTexture::Linear);
+            node->setFiltering(m_turns ? QSGTexture::Linear : QSGTexture::Nearest);
             m_pictureChanged = true;
         }
         if (m_pictureChanged) {
@@ -102,10 +74,58 @@ protected:
     }
 
 private:
-    Paint m_paint;
-    Reach m_reach;
+    bool m_turns = true;
     QImage m_picture;
     bool m_pictureChanged = false;
+};
+
+// One hand, or the cap: a point on the dial centre that turns about itself,
+// carrying a picture of just what the hand reaches from there, painted once
+// for a size. The less the picture covers, the less of the dial a frame of
+// the second hand repaints.
+class DialLayer : public QQuickItem
+{
+public:
+    using Paint = std::function<void(QPainter &, qreal side)>;
+    using Reach = std::function<QRectF(qreal side)>;
+
+    DialLayer(AnalogClockView *dial, Paint paint, Reach reach, bool turns = true)
+        : QQuickItem(dial)
+        , m_paint(std::move(paint))
+        , m_reach(std::move(reach))
+        , m_picture(new DialPicture(this, turns))
+    {}
+
+    // Places the layer on the dial centre and paints its picture at
+    // `pixelScale` pixels a unit.
+    void place(const QRectF &dialSquare, qreal pixelScale)
+    {
+        // Of no size, it turns about its own position.
+        setPosition(dialSquare.center());
+        const qreal side = dialSquare.width();
+        // A pixel of room about the reach, for the picture's antialiased edge.
+        const QRectF reach = m_reach(side).adjusted(-1, -1, 1, 1);
+        m_picture->setPosition(reach.topLeft());
+        m_picture->setSize(reach.size());
+
+        const QSize pixels(int(std::ceil(reach.width() * pixelScale)),
+                           int(std::ceil(reach.height() * pixelScale)));
+        QImage picture;
+        if (side > 0 && !pixels.isEmpty()) {
+            picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.scale(pixels.width() / reach.width(), pixels.height() / reach.height());
+            painter.translate(-reach.topLeft());
+            m_paint(painter, side);
+        }
+        m_picture->show(std::move(picture));
+    }
+
+private:
+    Paint m_paint;
+    Reach m_reach;
+    DialPicture *m_picture = nullptr;
 };
 
 namespace {
@@ -131,7 +151,8 @@ AnalogClockView::AnalogClockView(QQuickItem *parent)
           [](qreal side) {
               const qreal r = AnalogClock::capDiameter(side) / 2;
               return QRectF(-r, -r, 2 * r, 2 * r);
-          }))
+          },
+          false))
 {
     setAntialiasing(true);
     connect(m_onScreen, &OnScreen::shownChanged, this, &AnalogClockView::runFrames);
@@ -175,12 +196,23 @@ AnalogClock::HandAngles AnalogClockView::shownAngles() const
 
 void AnalogClockView::refresh()
 {
+    showMoment(true);
+}
+
+void AnalogClockView::showMoment(bool everyHand)
+{
     const QDateTime now = Clock::shared().now();
     const AnalogClock::Calendar calendar = AnalogClock::cal(m_tzOffsetHours);
     const AnalogClock::HandAngles angles
         = AnalogClock::angles(AnalogClock::handComps(now, calendar));
-    m_hour->setRotation(angles.hour);
-    m_minute->setRotation(angles.minute);
+    const qreal side = AnalogClock::dialRect(size()).width() * sceneScale()
+                       * (window() ? window()->effectiveDevicePixelRatio() : 1);
+    const auto turn = [&](DialLayer *layer, AnalogClock::Hand (*hand)(qreal), double angle) {
+        if (everyHand || AnalogClock::visibleTurn(layer->rotation(), angle, hand(side).length))
+            layer->setRotation(angle);
+    };
+    turn(m_hour, AnalogClock::hourHand, angles.hour);
+    turn(m_minute, AnalogClock::minuteHand, angles.minute);
     m_second->setRotation(angles.second);
     const int day = calendar.date(now).day();
     if (day != m_day) {
@@ -225,9 +257,13 @@ void AnalogClockView::placeLayers()
 
 void AnalogClockView::nextFrame()
 {
-    refresh();
+    showMoment(false);
     // The dial's size on screen may have moved with the window's scale.
-    FrameBeat::shared().want(this, std::chrono::milliseconds(frameInterval()));
+    const int interval = frameInterval();
+    if (interval != m_askedInterval) {
+        m_askedInterval = interval;
+        FrameBeat::shared().want(this, std::chrono::milliseconds(interval), [this] { nextFrame(); });
+    }
 }
 
 void AnalogClockView::runFrames()
@@ -236,14 +272,11 @@ void AnalogClockView::runFrames()
     if (run == m_animating)
         return;
     m_animating = run;
-    FrameBeat &beat = FrameBeat::shared();
-    if (run) {
-        connect(&beat, &FrameBeat::beat, this, &AnalogClockView::nextFrame, Qt::UniqueConnection);
+    m_askedInterval = 0;
+    if (run)
         nextFrame();
-    } else {
-        disconnect(&beat, &FrameBeat::beat, this, &AnalogClockView::nextFrame);
-        beat.leave(this);
-    }
+    else
+        FrameBeat::shared().leave(this);
     Q_EMIT animatingChanged();
 }
 

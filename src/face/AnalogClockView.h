@@ -63,6 +63,9 @@ protected:
     void sceneScaleChanged() override;
 
 private:
+    // The present moment; the hour and minute hands only where their tips
+    // move visibly, unless `everyHand`.
+    void showMoment(bool everyHand);
     void nextFrame();
     void runFrames();
     void placeLayers();
@@ -79,6 +82,8 @@ private:
 
     OnScreen *m_onScreen = nullptr;
     bool m_animating = false;
+    // The frame interval last asked of the beat; 0 while none is.
+    int m_askedInterval = 0;
     int m_day = 0;
     DialLayer *m_hour = nullptr;
     DialLayer *m_minute = nullptr;

@@ -3,7 +3,8 @@ import Sorvane
 
 // One of the centre column's tool buttons: a symbol and a title on a gold
 // capsule. A title too long for the width it is given shrinks, then is cut.
-Rectangle {
+// Painted whole: a Rectangle's ends come apart by a pixel in the software renderer.
+RoundedBox {
     id: root
 
     property string title: ""

@@ -361,9 +361,16 @@ Item {
             title: item ? item.title : ""
             minimum: face.sheetSizes.planetarium
             onDismissed: face.dismiss("planetarium")
-            content: PlanetariumView {
-                url: face.planetariumURL
-                onCloseRequested: planetariumSheet.finish()
+            // The web engine comes with this sheet's view, never with the face.
+            content: Loader {
+                id: skyMap
+                readonly property string title: item ? item.title : ""
+                Component.onCompleted: setSource(SkyMapEngine.prepare(),
+                                                 { url: face.planetariumURL })
+                Connections {
+                    target: skyMap.item
+                    function onCloseRequested() { planetariumSheet.finish() }
+                }
             }
         }
     }

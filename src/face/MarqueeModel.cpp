@@ -91,13 +91,23 @@ void MarqueeModel::step()
         Q_EMIT offsetChanged();
     }
     // The strip's scale on screen may have moved with the window's.
-    if (m_animating)
-        FrameBeat::shared().want(this, std::chrono::milliseconds(frameInterval()));
+    const qreal pixelScale = FrameBeat::pixelScale(m_onScreen->item());
+    if (pixelScale != m_pixelScale) {
+        m_pixelScale = pixelScale;
+        Q_EMIT pixelScaleChanged();
+    }
+    if (m_animating) {
+        const int interval = frameInterval();
+        if (interval != m_askedInterval) {
+            m_askedInterval = interval;
+            FrameBeat::shared().want(this, std::chrono::milliseconds(interval), [this] { step(); });
+        }
+    }
 }
 
 int MarqueeModel::frameInterval() const
 {
-    return MarqueeScroll::frameInterval(m_speed, FrameBeat::pixelScale(m_onScreen->item()));
+    return MarqueeScroll::frameInterval(m_speed, m_pixelScale);
 }
 
 void MarqueeModel::refresh()
@@ -109,12 +119,9 @@ void MarqueeModel::refresh()
     }
 
     const bool animating = m_scrolls && m_onScreen->shown();
-    FrameBeat &beat = FrameBeat::shared();
-    if (animating) {
-        connect(&beat, &FrameBeat::beat, this, &MarqueeModel::step, Qt::UniqueConnection);
-    } else {
-        disconnect(&beat, &FrameBeat::beat, this, &MarqueeModel::step);
-        beat.leave(this);
+    if (!animating) {
+        m_askedInterval = 0;
+        FrameBeat::shared().leave(this);
     }
     if (animating != m_animating) {
         m_animating = animating;

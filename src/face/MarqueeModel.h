@@ -30,6 +30,9 @@ class MarqueeModel : public QObject
     Q_PROPERTY(bool scrolls READ scrolls NOTIFY scrollsChanged)
     Q_PROPERTY(qreal offset READ offset NOTIFY offsetChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
+    // Window pixels one point of the strip covers: the moving line is drawn
+    // once at that size and then only moved, pixel for pixel.
+    Q_PROPERTY(qreal pixelScale READ pixelScale NOTIFY pixelScaleChanged)
 
 public:
     explicit MarqueeModel(QObject *parent = nullptr);
@@ -47,6 +50,7 @@ public:
     bool scrolls() const { return m_scrolls; }
     qreal offset() const { return m_offset; }
     bool animating() const { return m_animating; }
+    qreal pixelScale() const { return m_pixelScale; }
 
     // Moves the line to where it stands now; called on every beat while animating.
     void step();
@@ -60,6 +64,7 @@ Q_SIGNALS:
     void scrollsChanged();
     void offsetChanged();
     void animatingChanged();
+    void pixelScaleChanged();
 
 private:
     void refresh();
@@ -77,4 +82,7 @@ private:
     bool m_scrolls = false;
     qreal m_offset = 0;
     bool m_animating = false;
+    // The step interval last asked of the beat; 0 while none is.
+    int m_askedInterval = 0;
+    qreal m_pixelScale = 1;
 };

@@ -36,15 +36,12 @@ void WindMotion::follow()
     if (moving == m_moving)
         return;
     m_moving = moving;
-    FrameBeat &beat = FrameBeat::shared();
     if (moving) {
         if (!m_firstShown)
             m_firstShown = Clock::shared().now();
-        connect(&beat, &FrameBeat::beat, this, &WindMotion::step, Qt::UniqueConnection);
-        beat.want(this, WeatherBadges::motionStep);
+        FrameBeat::shared().want(this, WeatherBadges::motionStep, [this] { step(); });
     } else {
-        disconnect(&beat, &FrameBeat::beat, this, &WindMotion::step);
-        beat.leave(this);
+        FrameBeat::shared().leave(this);
     }
     Q_EMIT movingChanged();
     step();

@@ -66,7 +66,13 @@ std::chrono::milliseconds SystemClock::monotonicNow() const
 
 QCoro::Task<> SystemClock::sleep(std::chrono::milliseconds duration)
 {
-    co_await QCoro::sleepFor(duration);
+    QTimer timer;
+    timer.setSingleShot(true);
+    // Short waits keep to the millisecond (a tick meant for the whole second
+    // lands on it, not up to 5 % beside it); long ones may be bundled.
+    timer.setTimerType(duration < std::chrono::seconds(2) ? Qt::PreciseTimer : Qt::CoarseTimer);
+    timer.start(std::max(duration, std::chrono::milliseconds(0)));
+    co_await timer;
 }
 
 void SystemClock::callAfter(std::chrono::milliseconds duration, QObject *context,

@@ -61,17 +61,17 @@ QColor PlanetariumModel::bannerColor() const
     return ToolStyle::faded(Theme::panel(), 0.95f);
 }
 
-void PlanetariumModel::loadingChanged(QWebEngineLoadingInfo::LoadStatus status)
+void PlanetariumModel::loadingChanged(int status)
 {
-    switch (status) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
+    switch (LoadStatus(status)) {
+    case LoadStatus::Started:
         navigationStarted();
         break;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case LoadStatus::Succeeded:
         navigationFinished();
         break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-    case QWebEngineLoadingInfo::LoadFailedStatus:
+    case LoadStatus::Stopped:
+    case LoadStatus::Failed:
         navigationFailed();
         break;
     }

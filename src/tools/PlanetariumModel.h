@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
-#include <QtWebEngineCore/QWebEngineLoadingInfo>
 
 #include <QCoro/QCoroTask>
 
@@ -39,6 +38,12 @@ class PlanetariumModel : public QObject
 public:
     static constexpr std::chrono::seconds loadLimit{60};
 
+    // What the web view reports of its main frame, numbered as the web
+    // engine numbers its load states (the engine is loaded with the sheet's
+    // view, never with this model).
+    enum class LoadStatus { Started = 0, Stopped = 1, Succeeded = 2, Failed = 3 };
+    Q_ENUM(LoadStatus)
+
     explicit PlanetariumModel(QObject *parent = nullptr);
     ~PlanetariumModel() override;
 
@@ -57,8 +62,9 @@ public:
     QColor bannerColor() const;
 
     // What the web view reports of its main frame: a navigation started,
-    // finished, failed or was stopped.
-    Q_INVOKABLE void loadingChanged(QWebEngineLoadingInfo::LoadStatus status);
+    // finished, failed or was stopped. Anything else is no news.
+    Q_INVOKABLE void loadingChanged(int status);
+    void loadingChanged(LoadStatus status) { loadingChanged(int(status)); }
     void navigationStarted();
     void navigationFinished();
     void navigationFailed();

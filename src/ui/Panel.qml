@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Sorvane
 
-// The rounded, outlined card every section of the face sits in.
-Rectangle {
+// The rounded, outlined card every section of the face sits in (painted
+// whole: a Rectangle's corners come apart by a pixel in the software renderer).
+RoundedBox {
     id: root
 
     // Heading above the content; empty for none (no heading row, no gap).

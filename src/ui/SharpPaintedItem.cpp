@@ -1,6 +1,7 @@
 #include "ui/SharpPaintedItem.h"
 
 #include <QQuickWindow>
+#include <QQmlListProperty>
 
 #include <QLineF>
 
@@ -9,13 +10,23 @@
 
 namespace {
 
-// Steps of a sixteenth keep a scale that is animating from repainting at
-// every frame for changes no one can see.
+// Fine enough that the picture covers its pixels one to one (a 1/1024 step
+// moves the edge of a 500-pixel picture by half a pixel at most), coarse
+// enough that rounding noise repaints nothing.
 qreal quantised(qreal scale)
 {
     if (!std::isfinite(scale) || scale <= 0)
         return 1;
-    return std::clamp(std::round(scale * 16) / 16, 1.0 / 16, 16.0);
+    return std::clamp(std::round(scale * 1024) / 1024, 1.0 / 16, 16.0);
+}
+
+// Whether the item stands turned on screen by other than quarter turns.
+bool turned(const QQuickItem *item)
+{
+    qreal degrees = 0;
+    for (const QQuickItem *step = item; step; step = step->parentItem())
+        degrees += step->rotation();
+    return std::remainder(degrees, 90.0) != 0;
 }
 
 } // namespace
@@ -26,17 +37,38 @@ SharpPaintedItem::SharpPaintedItem(QQuickItem *parent)
 
 void SharpPaintedItem::itemChange(ItemChange change, const ItemChangeData &value)
 {
-    if (change == ItemSceneChange) {
-        disconnect(m_frames);
-        // No signal tells an item that an ancestor's scale moved; the check
-        // before each frame is a few multiplications.
-        if (value.window)
-            m_frames = connect(value.window, &QQuickWindow::afterAnimating, this,
-                               &SharpPaintedItem::followScale);
-    }
     QQuickPaintedItem::itemChange(change, value);
-    if (change == ItemSceneChange)
-        followScale();
+    if (change == ItemSceneChange || change == ItemParentHasChanged)
+        watchScale();
+}
+
+void SharpPaintedItem::watchScale()
+{
+    for (const QMetaObject::Connection &watch : std::as_const(m_watches))
+        disconnect(watch);
+    m_watches.clear();
+    if (window()) {
+        // The scale is the product of this item's and its ancestors' own, so
+        // it moves only when one of theirs does or the line of parents
+        // changes. A transform list may scale too, and tells nothing: where
+        // there is one, the check runs before each frame.
+        bool transformed = false;
+        for (QQuickItem *step = this; step; step = step->parentItem()) {
+            m_watches.append(connect(step, &QQuickItem::scaleChanged, this,
+                                     &SharpPaintedItem::followScale));
+            m_watches.append(connect(step, &QQuickItem::rotationChanged, this,
+                                     &SharpPaintedItem::followScale));
+            if (step != this)
+                m_watches.append(connect(step, &QQuickItem::parentChanged, this,
+                                         &SharpPaintedItem::watchScale));
+            QQmlListProperty<QQuickTransform> transforms = step->transform();
+            transformed = transformed || (transforms.count && transforms.count(&transforms) > 0);
+        }
+        if (transformed)
+            m_watches.append(connect(window(), &QQuickWindow::afterAnimating, this,
+                                     &SharpPaintedItem::followScale));
+    }
+    followScale();
 }
 
 void SharpPaintedItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -46,12 +78,31 @@ void SharpPaintedItem::geometryChange(const QRectF &newGeometry, const QRectF &o
         applyTextureSize();
 }
 
+qreal SharpPaintedItem::sceneScaleOf(const QQuickItem *item)
+{
+    if (!item)
+        return 1;
+    // Turning and moving keep lengths, so the scales along the way multiply;
+    // only a transform list (a Scale per axis, say) needs the mapping.
+    qreal product = 1;
+    for (const QQuickItem *step = item; step; step = step->parentItem()) {
+        QQmlListProperty<QQuickTransform> transforms = const_cast<QQuickItem *>(step)->transform();
+        if (transforms.count && transforms.count(&transforms) > 0) {
+            const QPointF origin = item->mapToScene({0, 0});
+            return std::max(QLineF(origin, item->mapToScene({1, 0})).length(),
+                            QLineF(origin, item->mapToScene({0, 1})).length());
+        }
+        product *= std::abs(step->scale());
+    }
+    return product;
+}
+
 void SharpPaintedItem::followScale()
 {
-    const QPointF origin = mapToScene({0, 0});
-    const qreal across = QLineF(origin, mapToScene({1, 0})).length();
-    const qreal down = QLineF(origin, mapToScene({0, 1})).length();
-    const qreal scale = quantised(std::max(across, down));
+    // The picture covers its pixels one to one, so it is copied as it is,
+    // unless the item stands turned: then it is filtered as it turns.
+    setSmooth(turned(this));
+    const qreal scale = quantised(sceneScaleOf(this));
     if (qFuzzyCompare(scale, m_scale))
         return;
     m_scale = scale;

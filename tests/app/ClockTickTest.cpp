@@ -365,3 +365,21 @@ TEST_F(ClockTickTest, ThePlayButtonPlaysTheNextPrayerOrTheRegularAdhan)
     EXPECT_EQ(player.activePrayerName(), bundle.label(u"jumah"_s)) << "sunrise plays dhuhr's";
     EXPECT_EQ(player.rakatLines().size(), 4);
 }
+
+TEST_F(ClockTickTest, TheTickLandsOnTheWholeSecondWhereverTheClockStarted)
+{
+    // Started a third of a second into 12:29:58: the seconds shown change on
+    // the whole second, where the face's moving parts draw a frame too.
+    clock.set(placeTime(12, 29, 58, 300));
+    QList<QDateTime> seen;
+    QObject::connect(&engine, &ClockViewModel::nowChanged, &engine,
+                     [&] { seen.append(engine.now()); });
+    engine.startTicking(*settings);
+    for (int ms = 0; ms < 3000; ms += 50)
+        tickAfter(50ms);
+    ASSERT_EQ(seen.size(), 4) << "at the start, then once a second";
+    EXPECT_EQ(seen[0], placeTime(12, 29, 58, 300));
+    EXPECT_EQ(seen[1], placeTime(12, 29, 59));
+    EXPECT_EQ(seen[2], placeTime(12, 30, 0));
+    EXPECT_EQ(seen[3], placeTime(12, 30, 1));
+}

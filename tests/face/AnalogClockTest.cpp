@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 using namespace AnalogClock;
 using Pixels::goldish;
@@ -255,6 +256,34 @@ TEST(AnalogClock, FramesComeOftenEnoughForTheSecondHandToGlide)
     EXPECT_EQ(frameInterval(10), 1000) << "a tiny dial needs a frame a second";
     EXPECT_EQ(frameInterval(0), 1000);
     EXPECT_EQ(frameInterval(std::numeric_limits<double>::quiet_NaN()), 1000);
+}
+
+TEST(AnalogClock, TheSlowHandsTurnOnlyWhereTheirTipsMoveVisibly)
+{
+    // A quarter of a device pixel at the tip is the least turn worth a frame.
+    struct Case {
+        double shown, now;
+        qreal tipPixels;
+        bool turns;
+    };
+    const double quarterPixelAt100 = 0.25 / 100 * 180 / std::numbers::pi; // about 0.143 degrees
+    const Case cases[] = {
+        {90, 90, 100, false},
+        {90, 90 + quarterPixelAt100 * 0.9, 100, false},
+        {90, 90 + quarterPixelAt100 * 1.1, 100, true},
+        {90, 90 - quarterPixelAt100 * 1.1, 100, true},
+        {90, 90 + quarterPixelAt100 * 0.9, 200, true}, // a longer hand shows it sooner
+        {359.95, 0.05, 100, false},                    // across twelve o'clock, a tenth of a degree
+        {359.9, 0.1, 100, true},
+        {0, 180, 100, true},
+        // Nothing to measure by: any change turns the hand.
+        {90, 90.001, 0, true},
+        {90, 90, 0, false},
+        {std::numeric_limits<double>::quiet_NaN(), 90, 100, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(visibleTurn(c.shown, c.now, c.tipPixels), c.turns)
+            << c.shown << " -> " << c.now << " at " << c.tipPixels << " px";
 }
 
 TEST(AnalogClockView, DrawsTheMomentTheClockGivesSharpAtAnyScale)

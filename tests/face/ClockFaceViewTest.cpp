@@ -8,6 +8,7 @@
 #include "support/FakeHttpServer.h"
 #include "support/ScopedEnvironment.h"
 #include "tools/MapsPictureStore.h"
+#include "tools/SkyMapEngine.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -304,6 +305,36 @@ TEST(ClockFaceView, TheCalendarButtonTwiceOpensOneSheetAndClosingItClearsTheFlag
     ASSERT_NE(sheetItem, nullptr);
     QMetaObject::invokeMethod(sheetItem, "done");
     EXPECT_TRUE(eventually([&] { return !face.model()->showCalendar(); }));
+}
+
+TEST(ClockFaceView, TheSkyMapSheetBringsTheWebEngineWithIt)
+{
+    // Run alone, as ctest runs each test: nothing else here opens the sky map.
+    Rig r;
+    // The page's server answers nothing: the sheet shows its banner.
+    ScopedEnv closed("SORVANE_ENDPOINT_PLANETARIUM", QByteArray("http://127.0.0.1:9"));
+    FaceStage face(QSizeF(1280, 860), newYork(), r.settings.get());
+    ASSERT_TRUE(face.ok());
+    EXPECT_FALSE(SkyMapEngine::loaded()) << "a face that never opens the sky map never loads it";
+
+    face.click(face.find("button-planetarium"));
+    ASSERT_TRUE(eventually([] { return !windowsNamed(u"planetariumWindow"_s).isEmpty(); }));
+    EXPECT_TRUE(SkyMapEngine::loaded());
+    QWindow *sheet = windowsNamed(u"planetariumWindow"_s).first();
+    EXPECT_EQ(sheet->minimumSize(), QSize(960, 640));
+    EXPECT_EQ(sheet->title(), u"Sky map"_s);
+    auto *holder = sheet->property("item").value<QQuickItem *>();
+    ASSERT_NE(holder, nullptr);
+    auto *view = holder->property("item").value<QQuickItem *>();
+    ASSERT_NE(view, nullptr) << "the sheet's view came with the web engine";
+    EXPECT_EQ(view->property("url").toUrl(), face.model()->planetariumURL());
+    auto *web = view->findChild<QObject *>(u"webView"_s);
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->property("url").toUrl(), face.model()->planetariumURL());
+
+    QMetaObject::invokeMethod(view, "closeRequested");
+    EXPECT_TRUE(eventually([&] { return !face.model()->showPlanetarium(); }));
+    EXPECT_TRUE(eventually([] { return windowsNamed(u"planetariumWindow"_s).isEmpty(); }));
 }
 
 TEST(ClockFaceView, TheReaderCoversTheFaceUntilItCloses)

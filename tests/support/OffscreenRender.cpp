@@ -1,6 +1,7 @@
 #include "support/OffscreenRender.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -45,10 +46,17 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+QString screenshotDir()
+{
+    // A run that draws the pictures again under another renderer keeps them apart.
+    const QString elsewhere = qEnvironmentVariable("SORVANE_SCREENSHOT_DIR");
+    return elsewhere.isEmpty() ? QStringLiteral(SORVANE_SCREENSHOT_DIR) : elsewhere;
+}
+
 QString save(const QImage &image, const QString &name)
 {
-    QDir().mkpath(QStringLiteral(SORVANE_SCREENSHOT_DIR));
-    const QString path = QStringLiteral(SORVANE_SCREENSHOT_DIR "/") + name;
+    const QString path = screenshotDir() + u'/' + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
     image.save(path);
     return path;
 }

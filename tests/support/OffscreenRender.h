@@ -27,7 +27,10 @@ QImage grab(QQuickWindow *window);
 // none is.
 QQuickItem *findItem(QQuickItem *root, const QString &name);
 
-// Saves a picture under the build's screenshots folder and returns its path.
+// The folder the pictures go to: the build's screenshots folder, or
+// SORVANE_SCREENSHOT_DIR when set.
+QString screenshotDir();
+// Saves a picture under the screenshots folder and returns its path.
 QString save(const QImage &image, const QString &name);
 
 // A window that shows single items, for rendering one view alone at a given

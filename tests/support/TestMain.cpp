@@ -9,7 +9,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <gtest/gtest.h>
 
@@ -21,8 +20,15 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The software renderer draws the same pixels on every machine.
-    qputenv("QT_QUICK_BACKEND", "software");
+    // The software renderer draws the same pixels on every machine. The
+    // comparison of the two renderers runs the pictures again with OpenGL
+    // (SORVANE_TEST_RENDERER=opengl, on an X server of its own).
+    if (qgetenv("SORVANE_TEST_RENDERER") == "opengl") {
+        qunsetenv("QT_QUICK_BACKEND");
+        qputenv("QSG_RHI_BACKEND", "opengl");
+    } else {
+        qputenv("QT_QUICK_BACKEND", "software");
+    }
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     qputenv("TZ", "UTC");
     qputenv("LC_ALL", "C.UTF-8");
@@ -33,8 +39,6 @@ int main(int argc, char **argv)
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
 
     ::testing::InitGoogleTest(&argc, argv);
-    // Web views (the sky map) need their engine set up before the application.
-    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Sorvane"));
     QGuiApplication::setApplicationName(QStringLiteral("Sorvane"));

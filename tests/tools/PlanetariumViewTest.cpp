@@ -7,6 +7,7 @@
 #include "support/VirtualClock.h"
 #include "tools/PlanetariumAddress.h"
 #include "tools/PlanetariumModel.h"
+#include "tools/SkyMapEngine.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -20,7 +21,7 @@
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
-using Status = QWebEngineLoadingInfo::LoadStatus;
+using Status = PlanetariumModel::LoadStatus;
 
 namespace {
 
@@ -105,6 +106,8 @@ protected:
 
     SheetHarness &show(const QUrl &url)
     {
+        // As the face readies the process before it loads the sheet's view.
+        SkyMapEngine::shareContext();
         sheet = std::make_unique<SheetHarness>(u"PlanetariumView"_s, sheetSize,
                                                QVariantMap{{u"url"_s, url}});
         return *sheet;
@@ -218,13 +221,13 @@ TEST(SkyMapState, EachNavigationShowsTheSpinnerAndOnlyAFinishedOneRemovesTheBann
         bool loading, failed;
     };
     const Step steps[] = {
-        {Status::LoadStartedStatus, true, false},
-        {Status::LoadFailedStatus, false, true},
+        {Status::Started, true, false},
+        {Status::Failed, false, true},
         // A link followed in a partly shown page: the spinner over the banner.
-        {Status::LoadStartedStatus, true, true},
-        {Status::LoadSucceededStatus, false, false},
-        {Status::LoadStartedStatus, true, false},
-        {Status::LoadStoppedStatus, false, true},
+        {Status::Started, true, true},
+        {Status::Succeeded, false, false},
+        {Status::Started, true, false},
+        {Status::Stopped, false, true},
     };
     for (const Step &step : steps) {
         sky.loadingChanged(step.report);
@@ -240,9 +243,9 @@ TEST(SkyMapState, TheLimitCountsFromEachStartAndEndsWithItsNavigation)
     auto sky = std::make_unique<PlanetariumModel>();
     QSignalSpy stops(sky.get(), &PlanetariumModel::stopRequested);
     sky->setUrl(QUrl(u"https://example.org/planetarium"_s));
-    sky->loadingChanged(Status::LoadStartedStatus);
+    sky->loadingChanged(Status::Started);
     clock.advance(50s);
-    sky->loadingChanged(Status::LoadStartedStatus); // a redirect or a followed link
+    sky->loadingChanged(Status::Started); // a redirect or a followed link
     clock.advance(59s);
     EXPECT_TRUE(sky->isLoading()) << "109 s after the first start, 59 s after the second";
     EXPECT_EQ(stops.count(), 0);
@@ -250,13 +253,13 @@ TEST(SkyMapState, TheLimitCountsFromEachStartAndEndsWithItsNavigation)
     EXPECT_TRUE(sky->loadFailed());
     EXPECT_EQ(stops.count(), 1);
 
-    sky->loadingChanged(Status::LoadStartedStatus);
-    sky->loadingChanged(Status::LoadSucceededStatus);
+    sky->loadingChanged(Status::Started);
+    sky->loadingChanged(Status::Succeeded);
     clock.advance(5min);
     EXPECT_FALSE(sky->loadFailed()) << "a finished page is not failed later";
     EXPECT_EQ(stops.count(), 1);
 
-    sky->loadingChanged(Status::LoadStartedStatus);
+    sky->loadingChanged(Status::Started);
     sky.reset();
     clock.advance(2min); // the limit outlives its sheet harmlessly
 }

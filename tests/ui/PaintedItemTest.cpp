@@ -1,6 +1,8 @@
 #include "model/Theme.h"
 #include "support/Eventually.h"
 #include "support/OffscreenRender.h"
+#include "support/VirtualClock.h"
+#include "platform/Clock.h"
 #include "ui/FrameBeat.h"
 #include "ui/OnScreen.h"
 #include "ui/SymbolView.h"
@@ -8,6 +10,9 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -67,28 +72,161 @@ TEST(SharpPaintedItem, PaintsAtThePixelSizeItCoversWhenScaled)
     EXPECT_EQ(symbol->textureSize(), QSize());
 }
 
-TEST(FrameBeat, BeatsAsOftenAsTheMostEagerPartWantsWhileAnyWants)
+namespace {
+
+// The moments (ms since the epoch) `who` stepped at.
+struct Steps {
+    QList<qint64> at;
+    FrameBeat::Step step()
+    {
+        return [this] { at.append(Clock::shared().now().toMSecsSinceEpoch()); };
+    }
+    qint64 longestGap() const
+    {
+        qint64 longest = 0;
+        for (qsizetype i = 1; i < at.size(); ++i)
+            longest = std::max(longest, at[i] - at[i - 1]);
+        return longest;
+    }
+};
+
+void runFor(VirtualClock &clock, std::chrono::milliseconds span)
+{
+    for (auto done = std::chrono::milliseconds(0); done < span; done += std::chrono::milliseconds(1))
+        clock.advance(std::chrono::milliseconds(1));
+}
+
+} // namespace
+
+TEST(FrameBeat, FramesDivideTheSecondAsFinelyAsTheMostEagerPartNeeds)
 {
     using namespace std::chrono_literals;
+    struct Case {
+        std::chrono::milliseconds shortest;
+        int framesPerSecond;
+    };
+    const Case cases[] = {{47ms, 22}, {19ms, 53}, {50ms, 20}, {17ms, 59}, {5ms, 60},
+                          {1000ms, 1}, {5000ms, 1}, {0ms, 60}};
+    for (const Case &c : cases)
+        EXPECT_EQ(FrameBeat::framesPerSecondFor(c.shortest), c.framesPerSecond)
+            << c.shortest.count();
+
+    struct Every {
+        std::chrono::milliseconds interval;
+        int framesPerSecond;
+        int every;
+    };
+    const Every everies[] = {{47ms, 53, 2}, {50ms, 53, 2}, {19ms, 53, 1}, {56ms, 53, 2},
+                             {57ms, 53, 3}, {47ms, 22, 1}, {1000ms, 22, 22}, {3ms, 22, 1}};
+    for (const Every &e : everies)
+        EXPECT_EQ(FrameBeat::framesPerStepFor(e.interval, e.framesPerSecond), e.every)
+            << e.interval.count() << " at " << e.framesPerSecond;
+
+    // Frames fall on whole milliseconds from the whole second, never more
+    // than a frame's share of the second apart.
+    EXPECT_EQ(FrameBeat::frameOffset(0, 53), 0);
+    EXPECT_EQ(FrameBeat::frameOffset(1, 53), 18);
+    EXPECT_EQ(FrameBeat::frameOffset(52, 53), 981);
+    EXPECT_EQ(FrameBeat::frameOffset(21, 22), 954);
+}
+
+TEST(FrameBeat, EachPartStepsAtItsOwnCadenceOnFramesTheOthersShare)
+{
+    using namespace std::chrono_literals;
+    // A third of a second into 16:00:00.
+    VirtualClock clock(QDateTime(QDate(2026, 3, 14), QTime(16, 0, 0, 300), Qt::UTC));
+    const qint64 second = QDateTime(QDate(2026, 3, 14), QTime(16, 0, 1), Qt::UTC).toMSecsSinceEpoch();
     FrameBeat &beat = FrameBeat::shared();
     ASSERT_FALSE(beat.running()) << "nothing moves between tests";
-    QObject clock, ticker;
-    {
-        QObject badge;
-        beat.want(&clock, 47ms);
-        EXPECT_TRUE(beat.running());
-        EXPECT_EQ(beat.interval(), 47ms);
-        beat.want(&ticker, 33ms);
-        beat.want(&badge, 50ms);
-        EXPECT_EQ(beat.interval(), 33ms);
-        beat.want(&ticker, 60ms);
-        EXPECT_EQ(beat.interval(), 47ms) << "a new wish replaces the old";
-        beat.leave(&clock);
-        EXPECT_EQ(beat.interval(), 50ms);
+    QObject dial, ticker, badge;
+    Steps dialSteps, tickerSteps, badgeSteps;
+    beat.want(&dial, 47ms, dialSteps.step());
+    beat.want(&ticker, 19ms, tickerSteps.step());
+    beat.want(&badge, 50ms, badgeSteps.step());
+    EXPECT_EQ(beat.framesPerSecond(), 53);
+    EXPECT_EQ(beat.framesPerStep(&ticker), 1);
+    EXPECT_EQ(beat.framesPerStep(&dial), 2);
+    EXPECT_EQ(beat.framesPerStep(&badge), 2);
+    EXPECT_EQ(beat.interval(), 19ms);
+
+    runFor(clock, 2200ms);
+    // Each within what it asked for, the ticker on every frame, the dial and
+    // the badge on every other one of the same frames, and not more often.
+    EXPECT_LE(tickerSteps.longestGap(), 19);
+    EXPECT_LE(dialSteps.longestGap(), 47);
+    EXPECT_LE(badgeSteps.longestGap(), 50);
+    for (qint64 at : std::as_const(dialSteps.at))
+        EXPECT_TRUE(tickerSteps.at.contains(at)) << "the dial stepped beside the frames at " << at;
+    const auto fromTheSecond = [&](const Steps &steps) {
+        QList<qint64> from;
+        std::copy_if(steps.at.cbegin(), steps.at.cend(), std::back_inserter(from),
+                     [&](qint64 at) { return at >= second; });
+        return from;
+    };
+    EXPECT_EQ(fromTheSecond(badgeSteps), fromTheSecond(dialSteps))
+        << "once the frames settled, on the same ones";
+    const auto inSecond = [&](const Steps &steps) {
+        return std::count_if(steps.at.cbegin(), steps.at.cend(),
+                             [&](qint64 at) { return at >= second && at < second + 1000; });
+    };
+    EXPECT_EQ(inSecond(tickerSteps), 53);
+    EXPECT_EQ(inSecond(dialSteps), 27);
+    // All of them on the whole second, where the clock's tick falls.
+    for (const Steps *steps : {&dialSteps, &tickerSteps, &badgeSteps}) {
+        EXPECT_TRUE(steps->at.contains(second));
+        EXPECT_TRUE(steps->at.contains(second + 1000));
     }
-    EXPECT_EQ(beat.interval(), 60ms) << "a part that goes away leaves";
+
+    // Without the ticker, the frames are the dial's own.
     beat.leave(&ticker);
+    EXPECT_EQ(beat.framesPerSecond(), 22);
+    EXPECT_EQ(beat.framesPerStep(&badge), 1);
+    dialSteps.at.clear();
+    badgeSteps.at.clear();
+    tickerSteps.at.clear();
+    runFor(clock, 1000ms);
+    EXPECT_EQ(tickerSteps.at.size(), 0) << "a part that left steps no more";
+    EXPECT_EQ(dialSteps.at.size(), 22);
+    EXPECT_LE(dialSteps.longestGap(), 47);
+    EXPECT_EQ(badgeSteps.at, dialSteps.at);
+
+    // A part that goes away leaves; the last one stops the beat.
+    {
+        QObject passing;
+        beat.want(&passing, 10ms, [] {});
+        EXPECT_EQ(beat.interval(), 10ms);
+    }
+    EXPECT_EQ(beat.interval(), 47ms);
+    beat.leave(&dial);
+    beat.leave(&badge);
     EXPECT_FALSE(beat.running());
-    beat.leave(&ticker);
+    dialSteps.at.clear();
+    runFor(clock, 100ms);
+    EXPECT_TRUE(dialSteps.at.isEmpty());
+}
+
+TEST(FrameBeat, AWishRepeatedCostsNothingAndANewOneTakesOverAtOnce)
+{
+    using namespace std::chrono_literals;
+    VirtualClock clock;
+    FrameBeat &beat = FrameBeat::shared();
+    ASSERT_FALSE(beat.running());
+    QObject dial;
+    Steps first, second;
+    beat.want(&dial, 47ms, first.step());
+    runFor(clock, 200ms);
+    const qsizetype stepped = first.at.size();
+    EXPECT_GE(stepped, 4);
+    beat.want(&dial, 47ms, second.step());
+    runFor(clock, 200ms);
+    EXPECT_EQ(first.at.size(), stepped) << "the new step replaced the old";
+    EXPECT_GE(second.at.size(), 4);
+    beat.want(&dial, 200ms, second.step());
+    EXPECT_EQ(beat.framesPerSecond(), 5);
+    second.at.clear();
+    runFor(clock, 1000ms);
+    EXPECT_EQ(second.at.size(), 5);
+    EXPECT_LE(second.longestGap(), 200);
+    beat.leave(&dial);
     EXPECT_FALSE(beat.running());
 }

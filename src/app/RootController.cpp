@@ -3,10 +3,10 @@
 #include "app/RootController.h"
 
 #include "adhan/AdhanPlayer.h"
-#include "app/ClockViewModel.h"
-#include "app/EngineNotices.h"
+#include "engine/ClockViewModel.h"
+#include "engine/EngineNotices.h"
 #include "network/BlessingsCache.h"
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 #include "network/NetworkOnlineWatcher.h"
 #include "platform/AppEvents.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
 #include "app/WindowFitter.h"
 
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "app/WindowFit.h"
 #include "platform/Diagnostics.h"
 

@@ -1,4 +1,4 @@
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "app/WindowFit.h"
 #include "app/WindowFitter.h"
 #include "support/ScopedEnvironment.h"

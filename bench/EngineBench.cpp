@@ -4,7 +4,7 @@
 // moments; a few times a day the next prayer moves on and the tick hands the
 // views a new bundle.
 
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "platform/Clock.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 // sheet's page adds the texts and colours of every day.
 
 #include "local/LocalHijri.h"
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 #include "platform/CacheStore.h"
 #include "platform/Preferences.h"
 #include "tools/IslamicCalendar.h"

@@ -5,7 +5,7 @@
 //
 //   HOME=… XDG_CONFIG_HOME=… XDG_DATA_HOME=… XDG_CACHE_HOME=… bench_startup_seed
 
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "model/BundleModels.h"
 #include "model/Json.h"
 #include "network/BundleCache.h"

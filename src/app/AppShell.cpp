@@ -1,8 +1,9 @@
 #include "app/AppShell.h"
 
+#include "adhan/AdhanAudioCache.h"
 #include "adhan/AdhanRingModel.h"
-#include "adhan/DesktopEngineNotices.h"
-#include "app/ClockViewModel.h"
+#include "engine/DesktopEngineNotices.h"
+#include "engine/ClockViewModel.h"
 #include "app/MacAppDelegate.h"
 #include "app/RootController.h"
 #include "app/WindowDefaults.h"
@@ -115,6 +116,9 @@ QCoro::Task<> AppShell::readSettings(QPointer<AppShell> self)
 void AppShell::attach(std::unique_ptr<AppSettings> settings)
 {
     m_settings = std::move(settings);
+    // Once the settings are read, and so after any clean-up of a new build:
+    // what earlier builds left in the adhan folder goes.
+    AdhanAudioCache::purgeLegacyServerCacheArtifacts();
     // Made here rather than earlier: the location service asks the system bus
     // whether a positioning service runs, which may take a moment.
     RootController::Services services;

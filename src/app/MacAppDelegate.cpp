@@ -2,7 +2,7 @@
 
 #include "adhan/MacPrayerAlarmService.h"
 #include "adhan/NotificationScheduler.h"
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "app/DeepLink.h"
 #include "local/LocalHijri.h"
 #include "platform/AppEvents.h"

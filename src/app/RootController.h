@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adhan/AdhanPlayer.h"
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "settings/AppSettings.h"
 #include "settings/LocationManager.h"
 #include "settings_window/SettingsPane.h"

@@ -3,7 +3,7 @@
 
 #include "app/RootController.h"
 
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "model/TextScan.h"
 #include "network/BundleCache.h"
 #include "network/GoogleMapsClient.h"

@@ -1,7 +1,7 @@
 #include "app/RootViewModel.h"
 
 #include "adhan/AdhanPlayer.h"
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "app/RootController.h"
 
 RootViewModel::RootViewModel(QObject *parent)

@@ -1,7 +1,7 @@
 #include "app/WindowFitter.h"
 
 #include "adhan/AdhanPlayer.h"
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "app/WindowFit.h"
 #include "platform/Clock.h"
 #include "platform/Diagnostics.h"

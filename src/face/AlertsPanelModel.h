@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adhan/AdhanPlayer.h"
-#include "face/BundleView.h"
+#include "engine/BundleView.h"
 #include "face/FaceListModel.h"
 
 #include <QColor>

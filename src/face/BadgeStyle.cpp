@@ -1,6 +1,6 @@
 #include "face/BadgeStyle.h"
 
-#include "face/FaceLook.h"
+#include "ui/FaceLook.h"
 #include "face/WeatherBadges.h"
 
 #include <QVariantMap>

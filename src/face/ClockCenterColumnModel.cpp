@@ -1,7 +1,7 @@
 #include "face/ClockCenterColumnModel.h"
 
 #include "face/FaceFrame.h"
-#include "face/FaceLook.h"
+#include "ui/FaceLook.h"
 #include "model/Theme.h"
 
 #include <QColor>

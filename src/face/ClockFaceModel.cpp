@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "adhan/AdhanPlayer.h"
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "face/FaceFrame.h"
 #include "platform/Clock.h"
 #include "tools/DeviceHeading.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "face/BundleView.h"
+#include "engine/BundleView.h"
 #include "face/FaceListModel.h"
 
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 #include "face/FaceFrameModel.h"
 
 #include "face/FaceFrame.h"
-#include "face/FaceLook.h"
+#include "ui/FaceLook.h"
 #include "face/SunPictureStatus.h"
 #include "model/Theme.h"
 #include "ui/TextStyles.h"

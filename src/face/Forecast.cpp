@@ -1,7 +1,7 @@
 #include "face/Forecast.h"
 
 #include "face/FaceFormat.h"
-#include "face/FaceLook.h"
+#include "ui/FaceLook.h"
 #include "face/WeatherBadges.h"
 #include "model/DisplayFormat.h"
 #include "ui/Symbols.h"

@@ -1,7 +1,7 @@
 #include "face/ForecastStripModel.h"
 
 #include "face/FaceFormat.h"
-#include "face/FaceLook.h"
+#include "ui/FaceLook.h"
 #include "face/Forecast.h"
 #include "model/Theme.h"
 #include "ui/TextStyles.h"

@@ -1,7 +1,7 @@
 #include "face/SkyFactsModel.h"
 
 #include "face/FaceFormat.h"
-#include "face/FaceLook.h"
+#include "ui/FaceLook.h"
 #include "face/MoonPhase.h"
 #include "face/SkyFacts.h"
 #include "model/Theme.h"

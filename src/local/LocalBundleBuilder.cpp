@@ -342,7 +342,7 @@ QCoro::Task<ClockBundle> build(double lat, double lon, Settings settings,
     sources.moon = SourceItem{u"NASA tables"_s, u"Local moon"_s, true};
     bundle.sources = sources;
 
-    bundle.theme = ThemeCache::cached().value_or(ThemeConfig::defaults());
+    bundle.theme = ThemeCache::cached().value_or(ThemeCache::defaults());
     bundle.labels = labels;
     bundle.answered = answered;
     co_return bundle;

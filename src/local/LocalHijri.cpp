@@ -1,6 +1,6 @@
 #include "local/LocalHijriPrivate.h"
 #include "model/LocalLabels.h"
-#include "network/HijriAuthority.h"
+#include "network/HijriAuthorityStore.h"
 
 #include <QDate>
 

@@ -142,9 +142,6 @@ struct ThemeConfig {
     std::optional<qint64> sunSize;
     std::optional<QString> sunImageUrl;
 
-    // What the clock uses for every field a cached or served theme leaves out.
-    static ThemeConfig defaults();
-
     static constexpr auto jsonFields()
     {
         return std::tuple{Json::field("moon_in_clock", &ThemeConfig::moonInClock),

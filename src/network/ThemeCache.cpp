@@ -1,5 +1,7 @@
 #include "network/ThemeCache.h"
 
+#include "network/Endpoints.h"
+
 #include "network/APIClient.h"
 #include "platform/CacheStore.h"
 #include "platform/Clock.h"
@@ -7,6 +9,21 @@
 using namespace Qt::StringLiterals;
 
 namespace ThemeCache {
+
+ThemeConfig defaults()
+{
+    return ThemeConfig{
+        .moonInClock = true,
+        .sunInClock = true,
+        .moonSize = 120,
+        .sunSize = 120,
+        // Through the service's base address, so a replaced one (a test's fake
+        // server) is where the default sun picture comes from too.
+        .sunImageUrl
+        = Endpoints::resolve(Endpoints::nasaSdo(), u"/assets/img/latest/latest_256_0193.jpg"_s)
+              .toString(QUrl::FullyEncoded),
+    };
+}
 
 std::optional<ThemeConfig> cached()
 {

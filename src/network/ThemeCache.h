@@ -18,6 +18,8 @@ inline constexpr double freshSeconds = 900;
 // settings file, the stamp under "adminTheme.v1.ts").
 inline const QString entryKey = QStringLiteral("adminTheme.v1");
 
+// What the clock uses for every field a cached or served theme leaves out.
+ThemeConfig defaults();
 // The stored theme; none when absent or undecodable.
 std::optional<ThemeConfig> cached();
 // Stores the theme with the current time.

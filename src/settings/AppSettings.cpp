@@ -1,6 +1,5 @@
 #include "settings/AppSettings.h"
 
-#include "adhan/AdhanAudioCache.h"
 #include "model/DisplayFormat.h"
 #include "network/APIClient.h"
 #include "platform/Preferences.h"
@@ -61,7 +60,6 @@ AppSettings::AppSettings(const HostInfo &host, const KeychainIdentity &keychain,
     if (!m_ud.contains(scopedKey(u"displayName"_s)))
         setDisplayName(suggestedAccountDisplayName(m_host.accountFullName, m_host.computerName));
 
-    AdhanAudioCache::purgeLegacyServerCacheArtifacts();
     clearFormerDefaultLearnVideoLink();
     if (m_learnAdhanButtonTitle.trimmed().isEmpty())
         setLearnAdhanButtonTitle(defaultLearnAdhanButtonTitle);

@@ -1,9 +1,8 @@
 #include "settings/SettingsFile.h"
 
-#include "local/LocalHijri.h"
 #include "network/BundleCache.h"
 #include "network/GoogleMapsClient.h"
-#include "network/HijriAuthority.h"
+#include "network/HijriAuthorityStore.h"
 #include "network/NasaSunImage.h"
 #include "network/NetworkDiscipline.h"
 #include "network/ThemeCache.h"
@@ -150,7 +149,7 @@ void moveCachesOut(Preferences &ud)
     }
     if (hijri) {
         const double syncedAt = ud.doubleValue(hijriSyncedAt);
-        const QString offsetKey = QString(LocalHijri::dayOffsetKey);
+        const QString offsetKey = QString(HijriAuthority::dayOffsetKey);
         if (ud.contains(offsetKey))
             HijriAuthority::keepOffset(ud.integer(offsetKey), syncedAt);
         QJsonObject answer;

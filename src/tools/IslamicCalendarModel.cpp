@@ -1,7 +1,7 @@
 #include "tools/IslamicCalendarModel.h"
 
 #include "model/Theme.h"
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "adhan/MacPrayerAlarmService.h"
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "app/DeepLink.h"
 #include "app/MacAppDelegate.h"
 #include "platform/AppEvents.h"

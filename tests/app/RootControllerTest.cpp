@@ -4,7 +4,7 @@
 #include "RootFixture.h"
 
 #include "local/LocalHijri.h"
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 #include "platform/AppEvents.h"
 
 #include <QQmlComponent>

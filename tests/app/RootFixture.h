@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 
 #include "app/RootController.h"
 #include "network/BundleCache.h"

@@ -1,6 +1,6 @@
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "app/WindowFit.h"
 #include "app/WindowFitter.h"
 #include "support/ScopedEnvironment.h"

@@ -4,7 +4,7 @@
 #include "face/FaceFormat.h"
 #include "local/LocalHijri.h"
 #include "model/Theme.h"
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 #include "platform/Preferences.h"
 #include "support/TempHome.h"
 #include "support/VirtualClock.h"

@@ -1,5 +1,5 @@
 #include "PanelTestSupport.h"
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "face/ClockFaceModel.h"
 #include "face/FaceLayout.h"
 #include "model/Theme.h"

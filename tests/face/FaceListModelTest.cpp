@@ -1,5 +1,5 @@
 #include "face/FaceListModel.h"
-#include "face/FaceLook.h"
+#include "ui/FaceLook.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -6,7 +6,7 @@
 // translated bundle carries are laid over it from the face's fixtures.
 
 #include "PanelTestSupport.h"
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 #include "face/CenterColumn.h"
 #include "face/ClockCenterColumnModel.h"
 #include "local/LocalBundleBuilder.h"

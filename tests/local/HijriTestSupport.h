@@ -1,7 +1,7 @@
 #pragma once
 
 #include "local/LocalHijri.h"
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 #include "platform/CacheStore.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"

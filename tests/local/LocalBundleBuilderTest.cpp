@@ -155,7 +155,7 @@ TEST_F(LocalBundleBuilderTest, NewYorkBundleHasEverySection)
     EXPECT_EQ(bundle.adhan->fajr.title, "أذان الفجر");
     EXPECT_FALSE(bundle.branding);
     EXPECT_FALSE(bundle.monetization);
-    EXPECT_EQ(bundle.theme, ThemeConfig::defaults());
+    EXPECT_EQ(bundle.theme, ThemeCache::defaults());
     EXPECT_EQ(bundle.labels, LocalLabels::en());
 
     ASSERT_TRUE(bundle.sources);

@@ -1,36 +1,13 @@
 #include "model/SideRecords.h"
-#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
-TEST(SideRecords, EmptyThemeHasNothingAndTheDefaultsFillIn)
+TEST(SideRecords, EmptyThemeHasNothing)
 {
     const auto theme = ThemeConfig::fromJson(QJsonObject());
     ASSERT_TRUE(theme);
     EXPECT_EQ(*theme, ThemeConfig{});
     EXPECT_EQ(*theme->toJson(), QJsonObject());
-
-    const ThemeConfig defaults = ThemeConfig::defaults();
-    EXPECT_EQ(defaults.moonInClock, true);
-    EXPECT_EQ(defaults.sunInClock, true);
-    EXPECT_EQ(defaults.moonSize, 120);
-    EXPECT_EQ(defaults.sunSize, 120);
-    ASSERT_TRUE(defaults.sunImageUrl);
-    EXPECT_TRUE(defaults.sunImageUrl->endsWith("/assets/img/latest/latest_256_0193.jpg"));
-    EXPECT_TRUE(defaults.sunImageUrl->startsWith("https://"));
-}
-
-TEST(SideRecords, DefaultSunPictureComesFromTheSunServiceAddress)
-{
-    {
-        const ScopedEnv sdo{"SORVANE_ENDPOINT_NASASDO", QByteArray("http://127.0.0.1:9")};
-        EXPECT_EQ(ThemeConfig::defaults().sunImageUrl,
-                  "http://127.0.0.1:9/assets/img/latest/latest_256_0193.jpg")
-            << "a replaced service address reaches the default theme too";
-    }
-    const ScopedEnv builtIn{"SORVANE_ENDPOINT_NASASDO", std::nullopt};
-    EXPECT_EQ(ThemeConfig::defaults().sunImageUrl,
-              "https://sdo.gsfc.nasa.gov/assets/img/latest/latest_256_0193.jpg");
 }
 
 TEST(SideRecords, AddressInfoNeedsOnlyFound)

@@ -2,7 +2,7 @@
 
 #include "network/APIClient.h"
 #include "network/BlessingsCache.h"
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 #include "network/LogoDiskCache.h"
 #include "network/NoStreetViewDiskCache.h"
 #include "network/ThemeCache.h"

@@ -1,6 +1,7 @@
 #include "network/ThemeCache.h"
 #include "platform/CacheStore.h"
 #include "platform/Preferences.h"
+#include "support/ScopedEnvironment.h"
 
 #include <QFile>
 
@@ -143,4 +144,29 @@ TEST_F(ThemeCacheTest, EveryBrokenAnswerEndsInTheStoredThemeWithNothingNewCached
         EXPECT_EQ(sync(false), theme(5)) << themeAnswers[i].name;
         EXPECT_EQ(storedStamp(), stamp) << themeAnswers[i].name;
     }
+}
+
+TEST(ThemeCache, TheDefaultsFillEveryField)
+{
+    const ThemeConfig defaults = ThemeCache::defaults();
+    EXPECT_EQ(defaults.moonInClock, true);
+    EXPECT_EQ(defaults.sunInClock, true);
+    EXPECT_EQ(defaults.moonSize, 120);
+    EXPECT_EQ(defaults.sunSize, 120);
+    ASSERT_TRUE(defaults.sunImageUrl);
+    EXPECT_TRUE(defaults.sunImageUrl->endsWith("/assets/img/latest/latest_256_0193.jpg"));
+    EXPECT_TRUE(defaults.sunImageUrl->startsWith("https://"));
+}
+
+TEST(ThemeCache, DefaultSunPictureComesFromTheSunServiceAddress)
+{
+    {
+        const ScopedEnv sdo{"SORVANE_ENDPOINT_NASASDO", QByteArray("http://127.0.0.1:9")};
+        EXPECT_EQ(ThemeCache::defaults().sunImageUrl,
+                  "http://127.0.0.1:9/assets/img/latest/latest_256_0193.jpg")
+            << "a replaced service address reaches the default theme too";
+    }
+    const ScopedEnv builtIn{"SORVANE_ENDPOINT_NASASDO", std::nullopt};
+    EXPECT_EQ(ThemeCache::defaults().sunImageUrl,
+              "https://sdo.gsfc.nasa.gov/assets/img/latest/latest_256_0193.jpg");
 }

@@ -1,7 +1,7 @@
 #include "SettingsTestHome.h"
 
 #include "local/LocalHijri.h"
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 #include "platform/CacheStore.h"
 #include "platform/KeychainStore.h"
 #include "platform/Preferences.h"

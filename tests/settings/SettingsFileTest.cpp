@@ -6,7 +6,7 @@
 #include "local/LocalHijri.h"
 #include "network/BundleCache.h"
 #include "network/GoogleMapsClient.h"
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 #include "network/NasaSunImage.h"
 #include "network/NetworkDiscipline.h"
 #include "network/ThemeCache.h"

@@ -1,7 +1,7 @@
 #include "CalendarTestSupport.h"
 #include "local/LocalHijri.h"
 #include "model/Theme.h"
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 #include "platform/Preferences.h"
 #include "support/OffscreenRender.h"
 #include "support/TempHome.h"

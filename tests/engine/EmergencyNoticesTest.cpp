@@ -1,6 +1,6 @@
 // Notices of severe alerts: once per alert, with the alarm when asked for.
 
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 
 #include "platform/CacheStore.h"
 #include "platform/Preferences.h"

@@ -1,8 +1,8 @@
 // The engine's state and its one-second loop.
 
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 
-#include "app/EngineNotices.h"
+#include "engine/EngineNotices.h"
 #include "model/PlaceClock.h"
 #include "local/LocalBundleBuilder.h"
 #include "platform/Clock.h"

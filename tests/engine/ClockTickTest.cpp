@@ -1,6 +1,6 @@
 // The one-second loop and the adhan it fires.
 
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 
 #include "model/AdhanTexts.h"
 

@@ -1,4 +1,4 @@
-#include "face/FaceLook.h"
+#include "ui/FaceLook.h"
 
 #include <algorithm>
 #include <cmath>

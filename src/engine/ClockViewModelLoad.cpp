@@ -1,13 +1,13 @@
 // Loading the day's bundle, refreshing it, and the bundle cache.
 
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 
-#include "app/EngineNotices.h"
+#include "engine/EngineNotices.h"
 #include "local/LocalBundleBuilder.h"
 #include "model/TextScan.h"
 #include "network/BlessingsCache.h"
 #include "network/BundleCache.h"
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 #include "network/ThemeCache.h"
 #include "platform/Clock.h"
 #include "settings/AppSettings.h"
@@ -121,7 +121,7 @@ void ClockViewModel::hydrateFromCache(AppSettings &settings)
         return;
     }
     if (std::optional<ClockBundle> cached = loadCachedBundleAny(settings.deviceId())) {
-        cached->theme = ThemeCache::cached().value_or(ThemeConfig::defaults());
+        cached->theme = ThemeCache::cached().value_or(ThemeCache::defaults());
         publish(std::move(*cached));
     }
     pickLogoForSession(settings, false);

@@ -1,4 +1,4 @@
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 
 #include "local/LocalHijri.h"
 #include "network/APIClient.h"
@@ -40,24 +40,6 @@ bool agrees(const RemotePayload &remote, const QDateTime &date, qint64 days)
 }
 
 } // namespace
-
-qint64 storedOffset()
-{
-    const std::optional<QByteArray> stored
-        = CacheStore::shared().data(QString(LocalHijri::dayOffsetKey));
-    return stored ? stored->trimmed().toLongLong() : 0;
-}
-
-double syncedAt()
-{
-    return CacheStore::shared().stamp(QString(LocalHijri::dayOffsetKey));
-}
-
-void keepOffset(qint64 offset, double confirmedAt)
-{
-    CacheStore::shared().store(QString(LocalHijri::dayOffsetKey),
-                               {QByteArray::number(offset), confirmedAt});
-}
 
 std::optional<QUrl> makeURL(std::optional<double> lat, std::optional<double> lon,
                             const QDateTime &date)

@@ -1,6 +1,6 @@
-#include "face/BundleView.h"
+#include "engine/BundleView.h"
 
-#include "face/FaceLook.h"
+#include "ui/FaceLook.h"
 #include "model/DisplayFormat.h"
 
 BundleView::BundleView(QObject *parent)

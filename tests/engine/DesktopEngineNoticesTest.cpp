@@ -1,4 +1,4 @@
-#include "adhan/DesktopEngineNotices.h"
+#include "engine/DesktopEngineNotices.h"
 #include "support/Eventually.h"
 #include "support/FakeDesktopNotifications.h"
 #include "support/TempHome.h"

@@ -2,7 +2,7 @@
 // roughly where (a town and a country when they can be told, else
 // coordinates). Every failure is silent; the next occasion tries again.
 
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 
 #include "model/TextScan.h"
 #include "network/APIClient.h"

@@ -1,4 +1,4 @@
-#include "adhan/DesktopEngineNotices.h"
+#include "engine/DesktopEngineNotices.h"
 
 #include "adhan/NotificationScheduler.h"
 #include "platform/UserNotificationCenter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/EngineNotices.h"
+#include "engine/EngineNotices.h"
 
 // The engine's notices as desktop notifications: the week of prayer
 // notifications through the scheduler (which also points the closed-window

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Json.h"
+#include "network/HijriAuthorityStore.h"
 
 #include <QDateTime>
 #include <QUrl>
@@ -20,9 +21,10 @@
 // asked about and the days added while matching are both reckoned there, so
 // the offset means the same to both sides whatever the device's zone.
 //
-// The state lives in the cache store: the offset under LocalHijri's key,
-// stamped with the moment it was confirmed, and the answer it came from
-// (the Gregorian and Hijri dates, the source) under answerKey. Earlier builds
+// The state lives in the cache store (network/HijriAuthorityStore.h): the
+// offset under dayOffsetKey, stamped with the moment it was confirmed, and the
+// answer it came from (the Gregorian and Hijri dates, the source) under
+// answerKey. Earlier builds
 // kept them in the settings file under the prefix "hijri.authority.".
 namespace HijriAuthority {
 
@@ -82,15 +84,6 @@ inline constexpr double freshSeconds = 10800;
 // stored offset (0 when there never was one) and writes nothing.
 QCoro::Task<qint64> sync(std::optional<double> lat, std::optional<double> lon, QDateTime date,
                          bool force);
-
-// The offset stored by the last confirmation, 0 without one.
-qint64 storedOffset();
-// When that confirmation came, seconds since 1970; 0 without one.
-double syncedAt();
-// Keeps `offset` as confirmed at `confirmedAt` (seconds since 1970).
-void keepOffset(qint64 offset, double confirmedAt);
-
-inline const QString answerKey = QStringLiteral("hijri.authority.answer");
 
 // "/v1/hijri_date" with "date" (DD-MM-YYYY, the civil day of `date`), then
 // "lat" and "lon" when given; nothing without a server.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "adhan/AdhanPlayer.h"
-#include "app/ClockViewModel.h"
-#include "app/EngineNotices.h"
+#include "engine/ClockViewModel.h"
+#include "engine/EngineNotices.h"
 #include "model/BundleModels.h"
 #include "network/APIClient.h"
 #include "settings/AppSettings.h"

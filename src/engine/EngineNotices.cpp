@@ -1,4 +1,4 @@
-#include "app/EngineNotices.h"
+#include "engine/EngineNotices.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The dial logo picked from the logo cache, and the theme merged into the bundle.
 
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 
 #include "network/LogoDiskCache.h"
 #include "network/ThemeCache.h"
@@ -108,11 +108,11 @@ TEST_F(DialLogoThemeTest, TheThemeComesFromTheServerElseTheCacheElseTheDefault)
 
     engine.setBundle(BundleRef(bundleAt(-4, u"2026-03-14"_s, {})));
     run(engine.syncTheme(true));
-    EXPECT_EQ(engine.bundle()->theme, ThemeConfig::defaults()) << "terms not accepted, no cache";
+    EXPECT_EQ(engine.bundle()->theme, ThemeCache::defaults()) << "terms not accepted, no cache";
     EXPECT_EQ(engine.bundle()->theme->moonSize, 120);
     EXPECT_EQ(engine.bundle()->theme->sunInClock, true);
 
-    ThemeConfig cached = ThemeConfig::defaults();
+    ThemeConfig cached = ThemeCache::defaults();
     cached.moonSize = 90;
     ThemeCache::store(cached);
     run(engine.syncTheme(true));

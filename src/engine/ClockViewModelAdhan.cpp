@@ -1,9 +1,9 @@
 // The adhan trigger and the notices of severe alerts.
 
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 
 #include "adhan/AdhanPlayer.h"
-#include "app/EngineNotices.h"
+#include "engine/EngineNotices.h"
 #include "model/AdhanTexts.h"
 #include "model/Rakat.h"
 #include "platform/CacheStore.h"

@@ -1,11 +1,11 @@
-#include "network/HijriAuthority.h"
+#include "local/HijriAuthority.h"
 
 #include "local/LocalHijri.h"
 #include "platform/CacheStore.h"
 #include "platform/Preferences.h"
 
-#include "ServerFixture.h"
-#include "ServerQuery.h"
+#include "network/ServerFixture.h"
+#include "network/ServerQuery.h"
 #include "support/ScopedEnvironment.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 // Loads, the scheduled and day-change refreshes, and the bundle cache.
 
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 
 #include "network/BundleCache.h"
 #include "network/Http.h"
@@ -75,7 +75,7 @@ TEST_F(EngineLoadTest, AFinishedLoadShowsStoresCachesSchedulesAndChecksIn)
     ASSERT_EQ(notices.reschedules.size(), 1);
     EXPECT_EQ(notices.reschedules[0].mode, u"adhan"_s);
     EXPECT_EQ(notices.reschedules[0].highLat, u"angle"_s);
-    EXPECT_EQ(notices.reschedules[0].bundle.theme, ThemeConfig::defaults())
+    EXPECT_EQ(notices.reschedules[0].bundle.theme, ThemeCache::defaults())
         << "the bundle as built";
     EXPECT_EQ(notices.reschedules[0].bundle.prayers, shown.prayers);
 
@@ -170,7 +170,7 @@ TEST_F(EngineLoadTest, TheCachedBundleShowsAtOnceWithTheThemeInForce)
     load(nyLat, nyLon);
     const std::optional<ClockBundle> cached = ClockViewModel::loadCachedBundleAny(deviceId());
     ASSERT_TRUE(cached);
-    EXPECT_EQ(cached->theme, ThemeConfig::defaults())
+    EXPECT_EQ(cached->theme, ThemeCache::defaults())
         << "no server before the terms are accepted, no theme cached";
 
     ThemeCache::store(fixtureTheme());
@@ -185,7 +185,7 @@ TEST_F(EngineLoadTest, TheCachedBundleShowsAtOnceWithTheThemeInForce)
     CacheStore::shared().remove(ThemeCache::entryKey);
     ClockViewModel second;
     second.hydrateFromCache(*settings);
-    EXPECT_EQ(second.bundle()->theme, ThemeConfig::defaults());
+    EXPECT_EQ(second.bundle()->theme, ThemeCache::defaults());
 
     BundleCache::store(QByteArrayLiteral(R"({"location": "broken"})"), {nyLat, nyLon},
                        deviceId());

@@ -1,6 +1,6 @@
 // The presence check-in: what it says, and when it says nothing.
 
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

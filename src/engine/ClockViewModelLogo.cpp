@@ -1,6 +1,6 @@
 // The dial logo and the theme, merged into the bundle on screen.
 
-#include "app/ClockViewModel.h"
+#include "engine/ClockViewModel.h"
 
 #include "network/LogoDiskCache.h"
 #include "network/NoStreetViewDiskCache.h"
@@ -77,7 +77,7 @@ QCoro::Task<> ClockViewModel::syncTheme(bool force)
     std::optional<ThemeConfig> theme = co_await ThemeCache::sync(force);
     if (!theme)
         theme = ThemeCache::cached();
-    const ThemeConfig inForce = theme.value_or(ThemeConfig::defaults());
+    const ThemeConfig inForce = theme.value_or(ThemeCache::defaults());
     // Every view watches the bundle: an unchanged theme is not news.
     if (!m_bundle.isValid() || m_bundle->theme == inForce)
         co_return;

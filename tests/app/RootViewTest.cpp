@@ -323,6 +323,10 @@ TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOnceOverTheFace)
     acceptTerms();
     ASSERT_TRUE(open());
     ASSERT_TRUE(settle());
+    // With no place known the settings window opens over the face, and as a
+    // modal window it would take the click on the notice.
+    closeSettings();
+    ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));
     engine.setBundle(bundle());
     QQuickItem *notice = item(u"saveNotice"_s);
     ASSERT_NE(notice, nullptr);

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <QCoro/QCoroTask>
@@ -478,13 +477,13 @@ TEST_F(QuranLibraryTest, AWrongAnswerIsTheServersFaultEveryTimeAndNeverADamagedF
 
 TEST_F(QuranLibraryTest, AnAnswerPastTheLimitIsReportedAsTooLargeNotAsTooSlow)
 {
-    // Text that does not compress, so the answer is as long on the way as it is.
-    QByteArray noise(25 * 1024 * 1024, Qt::Uninitialized);
-    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(noise.data()),
-                                  noise.size() / qsizetype(sizeof(quint32)));
-    const QByteArray huge = R"({"code":200,"data":{"pad":")" + noise.toBase64() + R"("}})";
-    ASSERT_GT(huge.size(), 32 * 1024 * 1024);
-    serve(arabic, Answer::json(huge));
+    // Announced as longer than the limit and then sent slowly: refused as
+    // soon as its length is known, never waited for until it times out. (A
+    // body really sent past the limit costs a loaded machine minutes; the
+    // HTTP helper's own tests cut one short with a small limit.)
+    serve(arabic, Answer::json(smallEdition(arabic))
+                      .with("Content-Length", QByteArray::number(33 * 1024 * 1024))
+                      .streamed());
     load(u"en"_s);
     EXPECT_EQ(library.errorMessage(),
               u"The Qur’an server sent far more than a Qur’an text (over 32 MB); it was not kept. "

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Sorvane
 
 // The daily forecast: up to sixteen day cards, four a row in a grid that

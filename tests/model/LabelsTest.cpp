@@ -8,7 +8,7 @@
 TEST(Labels, EnglishTableHasEveryKeyOnce)
 {
     const auto &en = LocalLabels::en();
-    EXPECT_EQ(en.size(), 150);
+    EXPECT_EQ(en.size(), 153);
     for (auto it = en.begin(); it != en.end(); ++it) {
         EXPECT_FALSE(it.value().isEmpty()) << it.key().toStdString();
         for (QChar c : it.key())

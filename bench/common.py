@@ -281,3 +281,9 @@ class Program:
                 self.process.wait()
         for reader in self.readers:
             reader.join(5)
+
+
+def load_average():
+    """The machine's load (1, 5, 15 minutes), printed beside the figures:
+    other work on the machine moves them."""
+    return "load average " + ", ".join(f"{value:.2f}" for value in os.getloadavg())

@@ -29,7 +29,7 @@ import shutil
 import statistics
 import time
 
-from common import FakeServices, Program, fresh_home, seed, xvfb
+from common import FakeServices, Program, fresh_home, load_average, seed, xvfb
 from x11 import close_window_named
 
 
@@ -124,12 +124,6 @@ def show(label, samples):
     print(f"{label:34} {cell('cpu', '6.2f')} %  {cell('fps', '5.1f')} fps  "
           f"{cell('rss', '4.0f')} MB  first frame {cell('first', '5.0f')} ms  "
           f"face {cell('face', '5.0f')} ms  (n={len(samples)}){extra}")
-
-
-def load_average():
-    """The machine's load (1, 5, 15 minutes), printed beside the figures:
-    other work on the machine moves them."""
-    return "load average " + ", ".join(f"{value:.2f}" for value in os.getloadavg())
 
 
 def main():

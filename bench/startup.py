@@ -18,7 +18,7 @@ import os
 import shutil
 import statistics
 
-from common import Program, fresh_home, seed, xvfb
+from common import Program, fresh_home, load_average, seed, xvfb
 
 
 def run(binary, env, face=True):
@@ -55,12 +55,6 @@ def show(label, firsts, faces):
     if faces is not None:
         line += f"; face {cell(faces)}"
     print(line)
-
-
-def load_average():
-    """The machine's load (1, 5, 15 minutes), printed beside the figures:
-    other work on the machine moves them."""
-    return "load average " + ", ".join(f"{value:.2f}" for value in os.getloadavg())
 
 
 def main():

@@ -14,6 +14,7 @@
 #include "local/LocalMoon.h"
 #include "model/Theme.h"
 #include "network/GoogleMapsClient.h"
+#include "support/BuilderSettings.h"
 #include "support/Fixtures.h"
 #include "support/ScopedEnvironment.h"
 
@@ -31,25 +32,6 @@ using namespace PanelTest;
 
 namespace {
 
-LocalBundleBuilder::Settings settingsFor(const QString &lang, const QString &method)
-{
-    LocalBundleBuilder::Settings settings;
-    settings.lang = lang;
-    settings.method = method;
-    settings.asr = 1;
-    settings.highLat = u"angle"_s;
-    settings.adhanLang = u"ar"_s;
-    settings.alertsScope = u"city"_s;
-    settings.prayerRefreshHours = 12;
-    settings.alertsRefreshHours = 4;
-    settings.geoRefreshHours = 24;
-    settings.nasaRefreshHours = 12;
-    settings.weather.mode = u"auto"_s;
-    settings.weather.providerId = u"openmeteo"_s;
-    settings.weather.refreshHours = 4;
-    return settings;
-}
-
 // The bundle the builder makes for the fixture's place at the virtual
 // clock's moment, with the fixture's outside parts laid over it. Every
 // outside service is a fake that answers nothing, so the builder asks the
@@ -64,7 +46,7 @@ ClockBundle builtAtThisMoment(const ClockBundle &fixture, const QString &method,
     const double lat = fixture.location.lat;
     const double lon = fixture.location.lon;
     // The place as a fixed address with its zone, as the settings keep one.
-    LocalBundleBuilder::Settings settings = settingsFor(fixture.lang, method);
+    LocalBundleBuilder::Settings settings = builderSettings(fixture.lang, method);
     settings.useManualLocation = true;
     settings.manualCity = fixture.location.city.value_or(QString());
     settings.manualTimeZoneId = zone;

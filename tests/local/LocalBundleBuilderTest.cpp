@@ -7,6 +7,7 @@
 #include "network/ThemeCache.h"
 #include "platform/Preferences.h"
 #include "settings/AppSettings.h"
+#include "support/BuilderSettings.h"
 #include "support/FakeHttpServer.h"
 #include "support/Fixtures.h"
 #include "support/ScopedEnvironment.h"
@@ -41,25 +42,6 @@ QByteArray nearbyQuake()
         "properties": {"mag": 3.4, "place": "2 km N of Newark, New Jersey", "time": 1773490000000,
                        "url": "https://quakes.example/1", "title": "M 3.4 - Newark"},
         "geometry": {"type": "Point", "coordinates": [-74.18, 40.74, 8.0]}, "id": "nj1"}]})";
-}
-
-LocalBundleBuilder::Settings defaults()
-{
-    LocalBundleBuilder::Settings settings;
-    settings.lang = u"en"_s;
-    settings.method = u"ISNA"_s;
-    settings.asr = 1;
-    settings.highLat = u"angle"_s;
-    settings.adhanLang = u"ar"_s;
-    settings.alertsScope = u"city"_s;
-    settings.prayerRefreshHours = 12;
-    settings.alertsRefreshHours = 4;
-    settings.geoRefreshHours = 24;
-    settings.nasaRefreshHours = 12;
-    settings.weather.mode = u"auto"_s;
-    settings.weather.providerId = u"openmeteo"_s;
-    settings.weather.refreshHours = 4;
-    return settings;
 }
 
 class LocalBundleBuilderTest : public ::testing::Test
@@ -102,7 +84,7 @@ protected:
 
 TEST_F(LocalBundleBuilderTest, NewYorkBundleHasEverySection)
 {
-    LocalBundleBuilder::Settings settings = defaults();
+    LocalBundleBuilder::Settings settings = builderSettings();
     settings.nasaRefreshHours = 7;
     const ClockBundle bundle = build(nyLat, nyLon, settings);
 
@@ -173,20 +155,20 @@ TEST_F(LocalBundleBuilderTest, NewYorkBundleHasEverySection)
 
 TEST_F(LocalBundleBuilderTest, SecondBuildReusesThePlaceAndAForcedOneLooksAgain)
 {
-    build(nyLat, nyLon, defaults());
+    build(nyLat, nyLon, builderSettings());
     EXPECT_EQ(placeLookups(), 2);
     // Street View is asked twice: whether it exists here, and for the panorama the Qibla picture
     // uses.
     EXPECT_EQ(server.count(streetViewPath), 2);
 
     clock.advance(std::chrono::minutes(10));
-    const ClockBundle again = build(nyLat, nyLon, defaults());
+    const ClockBundle again = build(nyLat, nyLon, builderSettings());
     EXPECT_EQ(placeLookups(), 2) << "no time-zone or geocoding request";
     EXPECT_EQ(server.count(streetViewPath), 3) << "only the Qibla picture's panorama, every build";
     EXPECT_EQ(again.location.tzOffsetHours, -4);
     EXPECT_EQ(again.location.city, "New York");
 
-    build(nyLat, nyLon, defaults(), /*force=*/true);
+    build(nyLat, nyLon, builderSettings(), /*force=*/true);
     EXPECT_EQ(server.count(timezonePath), 2);
     EXPECT_EQ(server.count(geocodePath), 2);
 }
@@ -198,7 +180,7 @@ TEST_F(LocalBundleBuilderTest, EveryServiceDownStillGivesTheDay)
         qputenv((QByteArray("SORVANE_ENDPOINT_") + name).constData(),
                 FakeHttpServer::refusingUrl().toEncoded());
 
-    const ClockBundle bundle = build(nyLat, nyLon, defaults());
+    const ClockBundle bundle = build(nyLat, nyLon, builderSettings());
 
     EXPECT_EQ(bundle.prayers.size(), 6);
     for (const QString &time : bundle.prayers)
@@ -218,7 +200,7 @@ TEST_F(LocalBundleBuilderTest, EveryServiceDownStillGivesTheDay)
 
 TEST_F(LocalBundleBuilderTest, TheBundleSaysWhichServicesAnswered)
 {
-    const ClockBundle bundle = build(nyLat, nyLon, defaults());
+    const ClockBundle bundle = build(nyLat, nyLon, builderSettings());
     EXPECT_EQ(bundle.answered, (SourceAnswers{.alerts = true, .geo = true}));
     const auto encoded = Json::encode(bundle);
     ASSERT_TRUE(encoded);
@@ -228,7 +210,7 @@ TEST_F(LocalBundleBuilderTest, TheBundleSaysWhichServicesAnswered)
     // is still fresh from its answer, the alerts are not.
     clock.advance(std::chrono::hours(5));
     server.onGet(u"/fdsnws/event/1/query"_s, Answer::html("<html>down</html>", 503));
-    const ClockBundle later = build(nyLat, nyLon, defaults());
+    const ClockBundle later = build(nyLat, nyLon, builderSettings());
     EXPECT_EQ(later.answered, (SourceAnswers{.alerts = false, .geo = true}));
 
     // A bundle from before this record counts every service as answered.
@@ -243,7 +225,7 @@ TEST_F(LocalBundleBuilderTest, FixedAddressOffsetCountsOnlyWhileInUseAndNoZoneIs
     QJsonObject offsetsOnly = Fixtures::readObject(u"network/maps/timezone.json"_s);
     offsetsOnly.remove(u"timeZoneId"_s);
     server.onGet(timezonePath, Answer::json(QJsonDocument(offsetsOnly).toJson()));
-    LocalBundleBuilder::Settings settings = defaults();
+    LocalBundleBuilder::Settings settings = builderSettings();
     settings.manualCity = u"Lahore"_s;
     settings.manualTzOffsetHours = 5;
     settings.hasManualTimezone = true;
@@ -279,13 +261,13 @@ TEST_F(LocalBundleBuilderTest, AZoneGivesEachDayItsOwnOffsetEvenFromACachedPlace
     winter.insert(u"dstOffset"_s, 0);
     server.onGet(timezonePath, Answer::json(QJsonDocument(winter).toJson()));
     clock.set(QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC));
-    const ClockBundle saturday = build(lat, lon, defaults());
+    const ClockBundle saturday = build(lat, lon, builderSettings());
     EXPECT_EQ(saturday.location.tzOffsetHours, 0);
     EXPECT_EQ(saturday.location.timeZoneId, "Europe/London");
     EXPECT_EQ(saturday.prayers.value("dhuhr"), "12:07");
 
     clock.set(QDateTime(QDate(2026, 3, 29), QTime(9, 0), Qt::UTC));
-    const ClockBundle sunday = build(lat, lon, defaults());
+    const ClockBundle sunday = build(lat, lon, builderSettings());
     EXPECT_EQ(placeLookups(), 2) << "the cached place is still fresh";
     EXPECT_EQ(sunday.location.tzOffsetHours, 1) << "summer time from the zone, not the cache";
     EXPECT_EQ(sunday.prayers.value("dhuhr"), "13:06");
@@ -293,7 +275,7 @@ TEST_F(LocalBundleBuilderTest, AZoneGivesEachDayItsOwnOffsetEvenFromACachedPlace
 
     // A fixed address picked in July keeps UTC+1 as its number, and its
     // zone puts it back on GMT in winter.
-    LocalBundleBuilder::Settings fixed = defaults();
+    LocalBundleBuilder::Settings fixed = builderSettings();
     fixed.useManualLocation = true;
     fixed.manualCity = u"221B Baker Street, London"_s;
     fixed.hasManualTimezone = true;
@@ -342,14 +324,14 @@ TEST_F(LocalBundleBuilderTest, AFailedPlaceLookupIsNeverCachedAndNeverSpoilsTheL
     // No place known yet and the key refused: the day is built, nothing is kept.
     server.onGet(timezonePath, refused);
     server.onGet(geocodePath, refused);
-    EXPECT_FALSE(build(nyLat, nyLon, defaults()).location.city);
+    EXPECT_FALSE(build(nyLat, nyLon, builderSettings()).location.city);
     EXPECT_FALSE(storedGeo()) << "an empty place with the device's offset is no place";
 
     // The services answer: the place is looked up again and kept.
     server.onGet(timezonePath, fixture("network/maps/timezone.json"));
     server.onGet(geocodePath, fixture("local/builder/ny_reverse_geocode.json"));
     clock.advance(std::chrono::minutes(10));
-    EXPECT_EQ(build(nyLat, nyLon, defaults()).location.city, "New York");
+    EXPECT_EQ(build(nyLat, nyLon, builderSettings()).location.city, "New York");
     ASSERT_TRUE(storedGeo());
     const CachedGeo known = *storedGeo();
     const double knownStamp = stamp();
@@ -374,7 +356,7 @@ TEST_F(LocalBundleBuilderTest, AFailedPlaceLookupIsNeverCachedAndNeverSpoilsTheL
             noKey.emplace("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
         }
         clock.advance(c.later);
-        const ClockBundle bundle = build(nyLat, nyLon, defaults(), c.force);
+        const ClockBundle bundle = build(nyLat, nyLon, builderSettings(), c.force);
         EXPECT_EQ(bundle.location.city, "New York") << c.what;
         EXPECT_EQ(bundle.location.countryCode, "US") << c.what;
         EXPECT_EQ(bundle.location.timeZoneId, "America/New_York") << c.what;
@@ -386,7 +368,7 @@ TEST_F(LocalBundleBuilderTest, AFailedPlaceLookupIsNeverCachedAndNeverSpoilsTheL
 TEST_F(LocalBundleBuilderTest, ManualCityFillsInOnlyForAPlaceWithoutOne)
 {
     server.onGet(geocodePath, fixture("network/maps/zero_results.json"));
-    LocalBundleBuilder::Settings settings = defaults();
+    LocalBundleBuilder::Settings settings = builderSettings();
     settings.manualCity = u"  My Street 5 \n"_s;
     EXPECT_FALSE(build(nyLat, nyLon, settings).location.city);
 
@@ -404,7 +386,7 @@ TEST_F(LocalBundleBuilderTest, PrayerTimesAreCachedPerRuleOffsetAndDay)
     const double lon = -0.12;
     server.onGet(timezonePath, fixture("local/builder/london_timezone.json"));
     clock.set(QDateTime(QDate(2026, 6, 21), QTime(11, 0), Qt::UTC));
-    LocalBundleBuilder::Settings settings = defaults();
+    LocalBundleBuilder::Settings settings = builderSettings();
     settings.method = u"MWL"_s;
 
     const ClockBundle angle = build(lat, lon, settings);
@@ -427,7 +409,7 @@ TEST_F(LocalBundleBuilderTest, PrayerTimesAreCachedPerRuleOffsetAndDay)
 
 TEST_F(LocalBundleBuilderTest, FreshPrayerEntryOfTheDayIsServedUnlessTheBuildIsForced)
 {
-    const LocalBundleBuilder::Settings settings = defaults();
+    const LocalBundleBuilder::Settings settings = builderSettings();
     const QString key = LocalBundleBuilder::prayersKey(settings, -4, u"2026-03-14"_s, nyLat, nyLon);
     const QMap<QString, QString> stored{{"fajr", "05:00"}, {"sunrise", "06:00"}, {"dhuhr", "12:30"},
                                         {"asr", "15:00"},  {"maghrib", "18:00"}, {"isha", "19:00"}};
@@ -450,14 +432,14 @@ TEST_F(LocalBundleBuilderTest, BuildThatStraddlesThePlacesMidnightStaysOnItsFirs
     // 23:59:50 in New York; the place lookups answer only after midnight there.
     clock.set(QDateTime(QDate(2026, 3, 14), QTime(3, 59, 50), Qt::UTC));
     QCoro::Task<ClockBundle> task
-        = LocalBundleBuilder::build(nyLat, nyLon, defaults(), std::nullopt, std::nullopt, false);
+        = LocalBundleBuilder::build(nyLat, nyLon, builderSettings(), std::nullopt, std::nullopt, false);
     clock.set(QDateTime(QDate(2026, 3, 14), QTime(4, 0, 30), Qt::UTC));
     const ClockBundle bundle = QCoro::waitFor(std::move(task));
 
     EXPECT_EQ(bundle.generatedAt, "2026-03-14T03:59:50Z");
     EXPECT_EQ(bundle.date.gregorian, "2026-03-13");
     EXPECT_EQ(bundle.nextPrayer.key, "fajr") << "past isha of the 13th";
-    const auto settings = defaults();
+    const auto settings = builderSettings();
     EXPECT_TRUE(NetworkDiscipline::loadCodable<LocalBundleBuilder::CachedPrayers>(
         LocalBundleBuilder::prayersKey(settings, -4, u"2026-03-13"_s, nyLat, nyLon)));
     EXPECT_FALSE(NetworkDiscipline::loadCodable<LocalBundleBuilder::CachedPrayers>(
@@ -468,15 +450,15 @@ TEST_F(LocalBundleBuilderTest, CachedThemeIsCarriedAsItStands)
 {
     const ThemeConfig served{.sunInClock = false, .sunSize = 96};
     ThemeCache::store(served);
-    EXPECT_EQ(build(nyLat, nyLon, defaults()).theme, served)
+    EXPECT_EQ(build(nyLat, nyLon, builderSettings()).theme, served)
         << "the face fills the gaps, not the builder";
 }
 
 TEST_F(LocalBundleBuilderTest, UnknownMethodComputesWithMwlAndShowsItsKey)
 {
-    LocalBundleBuilder::Settings mwl = defaults();
+    LocalBundleBuilder::Settings mwl = builderSettings();
     mwl.method = u"MWL"_s;
-    LocalBundleBuilder::Settings unknown = defaults();
+    LocalBundleBuilder::Settings unknown = builderSettings();
     unknown.method = u"XYZ"_s;
     const ClockBundle expected = build(nyLat, nyLon, mwl);
     const ClockBundle bundle = build(nyLat, nyLon, unknown);
@@ -493,7 +475,7 @@ TEST_F(LocalBundleBuilderTest, RightToLeftOnlyForArabicUrduAndPersian)
     } cases[] = {{"ar", true},     {"ur", true},  {"fa", true},
                  {"ar-SA", false}, {"AR", false}, {"en", false}};
     for (const auto &c : cases) {
-        LocalBundleBuilder::Settings settings = defaults();
+        LocalBundleBuilder::Settings settings = builderSettings();
         settings.lang = QString::fromLatin1(c.lang);
         EXPECT_EQ(build(nyLat, nyLon, settings).rtl, c.rtl) << c.lang;
     }

@@ -335,6 +335,21 @@ TEST_F(LocationPaneTest, EachWindowShowsTheSavedAddressWhateverWasTypedBefore)
     EXPECT_TRUE(next.lookupMessage().isEmpty());
 }
 
+namespace {
+
+// No network: every outside service the clock asks points at a refusing port.
+void refuseEveryService(ScopedEnvStack &env)
+{
+    const QByteArray refusing = FakeHttpServer::refusingUrl().toString().toUtf8();
+    for (const char *name :
+         {"SORVANE_ENDPOINT_SERVER", "SORVANE_ENDPOINT_GOOGLEMAPS", "SORVANE_ENDPOINT_OPENMETEO",
+          "SORVANE_ENDPOINT_WEATHERGOV", "SORVANE_ENDPOINT_ENVCANADA", "SORVANE_ENDPOINT_USGS",
+          "SORVANE_ENDPOINT_NASASDO"})
+        env.set(name, refusing);
+}
+
+} // namespace
+
 // ---- Typed coordinates: a place without a key or a network ------------------------------
 
 TEST_F(LocationPaneTest, TypedCoordinatesWithoutKeyOrNetworkFixThePlaceAndTheClockShowsMakkah)
@@ -342,12 +357,7 @@ TEST_F(LocationPaneTest, TypedCoordinatesWithoutKeyOrNetworkFixThePlaceAndTheClo
     const DeviceZone riyadh("Asia/Riyadh");
     ScopedEnv noKey("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
     ScopedEnvStack offline;
-    const QByteArray refusing = FakeHttpServer::refusingUrl().toString().toUtf8();
-    for (const char *name :
-         {"SORVANE_ENDPOINT_SERVER", "SORVANE_ENDPOINT_GOOGLEMAPS", "SORVANE_ENDPOINT_OPENMETEO",
-          "SORVANE_ENDPOINT_WEATHERGOV", "SORVANE_ENDPOINT_ENVCANADA", "SORVANE_ENDPOINT_USGS",
-          "SORVANE_ENDPOINT_NASASDO"})
-        offline.set(name, refusing);
+    refuseEveryService(offline);
     settings->setMethod(u"Makkah"_s);
 
     type({u"21.4225, 39.8262"_s});
@@ -391,12 +401,7 @@ TEST_F(LocationPaneTest, TypedCoordinatesWithoutAKeyFollowTheDevicesSummerTime)
     const DeviceZone berlin("Europe/Berlin");
     ScopedEnv noKey("SORVANE_GOOGLE_MAPS_KEY", std::nullopt);
     ScopedEnvStack offline;
-    const QByteArray refusing = FakeHttpServer::refusingUrl().toString().toUtf8();
-    for (const char *name :
-         {"SORVANE_ENDPOINT_SERVER", "SORVANE_ENDPOINT_GOOGLEMAPS", "SORVANE_ENDPOINT_OPENMETEO",
-          "SORVANE_ENDPOINT_WEATHERGOV", "SORVANE_ENDPOINT_ENVCANADA", "SORVANE_ENDPOINT_USGS",
-          "SORVANE_ENDPOINT_NASASDO"})
-        offline.set(name, refusing);
+    refuseEveryService(offline);
     clock.set(QDateTime(QDate(2026, 1, 15), QTime(9, 0), Qt::UTC));
 
     type({u"52.52, 13.405"_s});

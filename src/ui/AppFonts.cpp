@@ -25,7 +25,11 @@ Status install()
 
 bool hasColourEmoji()
 {
-    return QFontDatabase::hasFamily(emojiFamily);
+    // The font database reads the system's fonts once per process, so the
+    // answer never changes after the first; asking fontconfig again at every
+    // paint of every symbol cost the start-up tens of milliseconds.
+    static const bool installed = QFontDatabase::hasFamily(emojiFamily);
+    return installed;
 }
 
 } // namespace AppFonts

@@ -22,8 +22,7 @@ struct Status {
 // Without the emoji family, emoji marks are drawn as plain shapes instead.
 Status install();
 
-// Whether colour emoji can be shown; asked when drawing, so it follows the
-// fonts actually installed.
+// Whether colour emoji can be shown with the fonts this process found.
 bool hasColourEmoji();
 
 } // namespace AppFonts

@@ -92,6 +92,7 @@ bool AppShell::load()
         } else if (m_controller && !m_contentPainted) {
             m_contentPainted = true;
             Diagnostics::log(u"clock painted after %1 ms"_s.arg(m_sinceStart.elapsed()));
+            Q_EMIT contentPainted();
         }
     }, Qt::QueuedConnection);
     return true;

@@ -43,6 +43,9 @@ public:
 Q_SIGNALS:
     void firstFramePainted();
     void controllerAttached();
+    // The first frame drawn with the controller attached: the face (or the
+    // consent or loading view) is on screen.
+    void contentPainted();
 
 private:
     void afterFirstFrame();

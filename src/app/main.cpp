@@ -8,11 +8,14 @@
 #include "platform/RendererProbe.h"
 #include "platform/SoundOutput.h"
 #include "platform/TerminationSignals.h"
+#include "network/Http.h"
 #include "ui/AppFonts.h"
+#include "ui/Symbols.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <QUrl>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -91,6 +94,12 @@ int main(int argc, char *argv[])
 
     AppFonts::install();
     TerminationSignals::quitOnSignals(app);
+    // Work the face's first paint would otherwise do on this thread, done
+    // beside the window's opening; gone (and waited for) before the
+    // application object.
+    QThreadPool ahead;
+    Symbols::prepareAhead(ahead);
+    Http::loadTlsAhead(ahead);
     chooseRenderer(graphics, display, probe ? &*probe : nullptr);
     probe.reset();
 
@@ -101,9 +110,11 @@ int main(int argc, char *argv[])
         return 1;
     }
     Diagnostics::log(u"clock window shown"_s);
-    // The sound output is set up on its own thread now, not at the first
-    // prayer.
-    AudioFilePlayer::prepare();
+    // The sound output is set up on its own thread ahead of the first
+    // prayer, once the face is on screen: the media system's set-up (a scan
+    // of its plugins on a first run) would compete with the face's first
+    // paint.
+    QObject::connect(&shell, &AppShell::contentPainted, &app, [] { AudioFilePlayer::prepare(); });
 
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
                      &MacAppDelegate::reopenFromDesktop);

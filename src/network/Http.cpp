@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QSslSocket>
+#include <QThreadPool>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkRequest>
@@ -258,6 +260,11 @@ QCoro::Task<Response> post(QUrl url, QByteArray body, QByteArray contentType,
                         .timeout = timeout,
                         .headers = {{QByteArrayLiteral("Content-Type"), std::move(contentType)}},
                         .body = std::move(body)});
+}
+
+void loadTlsAhead(QThreadPool &pool)
+{
+    pool.start([] { QSslSocket::supportsSsl(); });
 }
 
 } // namespace Http

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+class QThreadPool;
+
 #include <QCoro/QCoroTask>
 
 #include <chrono>
@@ -78,5 +80,10 @@ std::chrono::milliseconds deadline(std::chrono::milliseconds timeout);
 
 // How many requests of this process are under way (sent and not yet ended).
 int underWay();
+
+// Loads the TLS library on a thread of `pool`: the first https request would
+// otherwise load it on the interface thread, in the middle of the first
+// paint.
+void loadTlsAhead(QThreadPool &pool);
 
 } // namespace Http

@@ -3,6 +3,7 @@
 #include "ui/AppFonts.h"
 
 #include <QFontInfo>
+#include <QThreadPool>
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
@@ -330,19 +331,42 @@ const Symbol *find(const QString &name)
     return nullptr;
 }
 
+namespace {
+
+// Views paint on the scene graph's thread and the outlines may be made ahead
+// on another, so the shared store is locked; never while an outline is built,
+// so a painter never waits for another symbol's outline.
+QMutex builtMutex;
+QHash<QString, QList<Shape>> builtShapes;
+
+} // namespace
+
 QList<Shape> shapes(const QString &name)
 {
-    // Views paint on the scene graph's thread, so the shared store is locked.
-    static QMutex mutex;
-    static QHash<QString, QList<Shape>> built;
-    const QMutexLocker lock(&mutex);
-    const auto found = built.constFind(name);
-    if (found != built.constEnd())
-        return *found;
+    {
+        const QMutexLocker lock(&builtMutex);
+        const auto found = builtShapes.constFind(name);
+        if (found != builtShapes.constEnd())
+            return *found;
+    }
     const Symbol *symbol = find(name);
     if (!symbol)
         return {};
-    return *built.insert(name, build(*symbol));
+    QList<Shape> made = build(*symbol);
+    const QMutexLocker lock(&builtMutex);
+    // Another thread may have made it meanwhile: the same outline either way.
+    return *builtShapes.insert(name, std::move(made));
+}
+
+void prepareAhead(QThreadPool &pool)
+{
+    // Outlines cut from the icon fonts at a large size cost milliseconds
+    // each; made beside the window's opening, the face's first paint finds
+    // them ready.
+    pool.start([] {
+        for (const Symbol &symbol : table())
+            shapes(symbol.name);
+    });
 }
 
 void paint(QPainter &painter, const QRectF &box, const QString &name, const QColor &colour,

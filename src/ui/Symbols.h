@@ -9,6 +9,7 @@
 #include <optional>
 
 class QPainter;
+class QThreadPool;
 
 // Every symbol the interface names ("gearshape.fill", "moon.stars.fill", …),
 // each built from glyphs of the two Material icon fonts and a few drawings of
@@ -74,6 +75,9 @@ struct Shape {
 // The symbol's outlines after gaps and cuts; built once per name and kept.
 // Empty for an unknown name or when a needed font is missing.
 QList<Shape> shapes(const QString &name);
+// Starts making every symbol's outlines on a thread of `pool`, so the first
+// paint of a view finds them made.
+void prepareAhead(QThreadPool &pool);
 
 // Draws the symbol filling `box` (a square works best): every shape in
 // `colour`, or in its own colour where `multicolour` asks for it. Draws

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QRawFont>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,23 @@ TEST(Symbols, AnUnknownNameDrawsNothing)
 {
     EXPECT_EQ(painted(symbol(QStringLiteral("no.such.symbol"), Qt::white, false, true)), 0);
     EXPECT_GT(painted(symbol(QStringLiteral("gearshape.fill"), Qt::white, false, true)), 1000);
+}
+
+TEST(Symbols, OutlinesMadeAheadOnAPoolThreadDrawWhilePaintingGoesOn)
+{
+    // The start-up makes the outlines on a pool thread while the face may
+    // already paint the same symbols here.
+    QThreadPool pool;
+    Symbols::prepareAhead(pool);
+    QList<QImage> during;
+    for (const Symbols::Symbol &each : Symbols::table())
+        during.append(symbol(each.name, Qt::white, true, false));
+    pool.waitForDone();
+    for (qsizetype i = 0; i < during.size(); ++i) {
+        const QString &name = Symbols::table()[i].name;
+        EXPECT_GT(painted(during[i]), 50) << name.toStdString();
+        EXPECT_EQ(during[i], symbol(name, Qt::white, true, false)) << name.toStdString();
+    }
 }
 
 TEST(Symbols, TheWholeTableToLookAt)

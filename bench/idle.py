@@ -16,6 +16,11 @@ the end. Measured, in this order, each round:
   closed to the tray   the full face after its window was closed
   minimal window       one line sweeping at 22 Hz, software renderer
 
+Frames are counted from the scene graph's timing log, one line per frame,
+which costs the program processor time of its own; so processor time and
+memory come from a run without that log, and frames from a second, shorter
+run with it.
+
 With --baseline, the same measurements of a second build (the program
 before a change) alternate with the first, so both see the same machine.
 Figures are medians over the rounds.
@@ -33,20 +38,20 @@ from common import FakeServices, Program, fresh_home, load_average, seed, xvfb
 from x11 import close_window_named
 
 
-def measure_window(program, seconds):
+def measure_window(program, seconds, count_frames):
+    """Processor time and memory over a window of time; with `count_frames`
+    (the program logs its frames), the frames drawn and nothing else."""
     start = time.monotonic()
     before = program.cpu_seconds()
     time.sleep(seconds)
     end = time.monotonic()
+    if count_frames:
+        return {"fps": program.frames_between(start, end) / (end - start)}
     used = program.cpu_seconds() - before
-    return {
-        "cpu": 100 * used / (end - start),
-        "fps": program.frames_between(start, end) / (end - start),
-        "rss": program.rss_mb(),
-    }
+    return {"cpu": 100 * used / (end - start), "rss": program.rss_mb()}
 
 
-def run_clock(build, services, seconds, settle, tray):
+def run_clock(build, services, seconds, settle, tray, count_frames=False):
     """The face (full with `services`), and closed to the tray after it."""
     results = {}
     root, env = fresh_home(services)
@@ -54,7 +59,7 @@ def run_clock(build, services, seconds, settle, tray):
     with xvfb() as (display, _):
         env["QT_QPA_PLATFORM"] = "xcb"
         env["DISPLAY"] = f":{display}"
-        clock = Program([os.path.join(build, "src", "sorvane")], env, count_frames=True)
+        clock = Program([os.path.join(build, "src", "sorvane")], env, count_frames=count_frames)
         try:
             first = clock.wait_for("first frame painted")
             face = clock.wait_for("clock painted")
@@ -62,7 +67,7 @@ def run_clock(build, services, seconds, settle, tray):
                 print(f"  {build}: the clock did not paint")
                 return results
             time.sleep(settle)
-            shown = measure_window(clock, seconds)
+            shown = measure_window(clock, seconds, count_frames)
             shown["first"] = first * 1000
             shown["face"] = face * 1000
             shown["webengine"] = clock.mapped("libQt6WebEngineCore")
@@ -75,27 +80,27 @@ def run_clock(build, services, seconds, settle, tray):
                     print(f"  {build}: no window to close")
                     return results
                 time.sleep(min(settle, 5))
-                results["tray"] = measure_window(clock, seconds)
+                results["tray"] = measure_window(clock, seconds, count_frames)
         finally:
             clock.stop()
             shutil.rmtree(root, ignore_errors=True)
     return results
 
 
-def run_minimal(build, seconds, settle):
+def run_minimal(build, seconds, settle, count_frames=False):
     root, env = fresh_home()
     with xvfb() as (display, _):
         env["QT_QPA_PLATFORM"] = "xcb"
         env["DISPLAY"] = f":{display}"
         window = Program([os.path.join(build, "bench", "bench_minimal_window")], env,
-                         count_frames=True)
+                         count_frames=count_frames)
         try:
             first = window.wait_for("first frame painted")
             if first is None:
                 print("  the minimal window did not paint")
                 return {}
             time.sleep(settle)
-            result = measure_window(window, seconds)
+            result = measure_window(window, seconds, count_frames)
             result["first"] = first * 1000
             return {"face": result}
         finally:
@@ -144,22 +149,38 @@ def main():
     try:
         for round_ in range(args.rounds):
             print(f"round {round_ + 1} of {args.rounds}", flush=True)
+            def note(key, timed, counted):
+                """One round's figures: `timed` without the frame log, the
+                frames from `counted`."""
+                if "face" in timed:
+                    figure = dict(timed["face"])
+                    figure.update({k: v for k, v in counted.get("face", {}).items() if k == "fps"})
+                    figures.setdefault(key, []).append(figure)
+
+            frame_seconds = min(args.seconds, 20)
             for name, build in builds:
                 face = run_clock(build, None, args.seconds, args.settle, tray=False)
-                figures.setdefault((name, "the face"), []).extend([face["face"]] if "face" in face else [])
+                counted = run_clock(build, None, frame_seconds, args.settle, tray=False,
+                                    count_frames=True)
+                note((name, "the face"), face, counted)
                 full = run_clock(build, services, args.seconds, args.settle, tray=True)
-                figures.setdefault((name, "the full face"), []).extend([full["face"]] if "face" in full else [])
-                figures.setdefault((name, "closed to the tray"), []).extend([full["tray"]] if "tray" in full else [])
+                counted = run_clock(build, services, frame_seconds, args.settle, tray=True,
+                                    count_frames=True)
+                note((name, "the full face"), full, counted)
+                if "tray" in full:
+                    note((name, "closed to the tray"), {"face": full["tray"]},
+                         {"face": counted.get("tray", {})})
             minimal = run_minimal(args.build, args.seconds, args.settle)
-            figures.setdefault(("", "minimal window, line at 22 Hz"), []).extend(
-                [minimal["face"]] if "face" in minimal else [])
+            counted = run_minimal(args.build, frame_seconds, args.settle, count_frames=True)
+            note(("", "minimal window, line at 22 Hz"), minimal, counted)
     finally:
         services.close()
     loads.append(load_average())
 
     print()
     print(f"Medians over {args.rounds} rounds; CPU as % of one core over {args.seconds:.0f} s "
-          f"after {args.settle:.0f} s of settling; Xvfb 1280x860.")
+          f"after {args.settle:.0f} s of settling, without the frame log; frames over "
+          f"{min(args.seconds, 20):.0f} s of a run with it; Xvfb 1280x860.")
     print(f"Before: {loads[0]}; after: {loads[1]}.")
     for name, build in builds:
         for what in ("the face", "the full face", "closed to the tray"):

@@ -2,7 +2,6 @@
 
 #include "local/FixedZone.h"
 #include "model/BundleModels.h"
-#include "network/HijriAuthorityStore.h"
 
 #include <QDateTime>
 #include <QLatin1String>
@@ -79,9 +78,6 @@ inline constexpr std::array<AnnualDate, 9> annual{{
     {12, 9, QLatin1String("day_of_arafah")},
     {12, 10, QLatin1String("eid_al_adha")},
 }};
-
-// The cache store's entry that holds the authority's day offset.
-inline constexpr QLatin1String dayOffsetKey = HijriAuthority::dayOffsetKey;
 
 // The zone whose midnight begins a civil Hijri day. Everything that needs the
 // civil reckoning's day boundary takes it from here.

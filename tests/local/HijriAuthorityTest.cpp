@@ -68,7 +68,7 @@ protected:
     {
         EXPECT_EQ(prefs().keys(), QStringList()) << "the settings file holds no cache";
         QStringList entries;
-        for (const QString &key : {QString(LocalHijri::dayOffsetKey), HijriAuthority::answerKey}) {
+        for (const QString &key : {QString(HijriAuthority::dayOffsetKey), HijriAuthority::answerKey}) {
             if (const auto entry = CacheStore::shared().entry(key)) {
                 entries.append(key + u'=' + QString::fromUtf8(entry->data.value_or("?")) + u'@'
                                + QString::number(entry->stamp, 'f', 0));

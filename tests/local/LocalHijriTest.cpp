@@ -188,9 +188,9 @@ TEST_F(LocalHijriDisplay, ReadsTheOffsetAfreshAtEveryCall)
     EXPECT_EQ(displayYMD(now, std::nullopt, now), (YMD{1447, 9, 30}));
     setOffset(1);
     EXPECT_EQ(displayYMD(now, std::nullopt, now), (YMD{1447, 10, 1}));
-    CacheStore::shared().store(QString(dayOffsetKey), {QByteArray("not a number"), 1});
+    CacheStore::shared().store(QString(HijriAuthority::dayOffsetKey), {QByteArray("not a number"), 1});
     EXPECT_EQ(displayYMD(now, std::nullopt, now), (YMD{1447, 9, 30}));
-    CacheStore::shared().remove(QString(dayOffsetKey));
+    CacheStore::shared().remove(QString(HijriAuthority::dayOffsetKey));
     EXPECT_EQ(displayYMD(now, std::nullopt, now), (YMD{1447, 9, 30}));
 }
 

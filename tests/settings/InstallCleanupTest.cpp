@@ -355,5 +355,5 @@ TEST(InstallCleanup, CachesReadBeforeTheWipeAreForgottenWithTheirFiles)
     ASSERT_EQ(HijriAuthority::storedOffset(), 2) << "read into memory at launch";
     AppSettings settings(testHost(), keptIdentity());
     EXPECT_EQ(HijriAuthority::storedOffset(), 0);
-    EXPECT_FALSE(CacheStore::shared().entry(QString(LocalHijri::dayOffsetKey)).has_value());
+    EXPECT_FALSE(CacheStore::shared().entry(QString(HijriAuthority::dayOffsetKey)).has_value());
 }

@@ -40,7 +40,7 @@ Item {
                           : 0
 
         Behavior on contentX {
-            enabled: strip.moving
+            enabled: strip.stepping
             NumberAnimation {
                 duration: strip.scrollDuration
                 easing.type: Easing.InOutQuad

@@ -103,7 +103,18 @@ void EventsStripModel::tick()
     if (count < 2)
         return;
     m_index = EventChips::nextIndex(m_index, count);
+    const quint64 step = ++m_step;
+    if (!m_stepping) {
+        m_stepping = true;
+        Q_EMIT steppingChanged();
+    }
     Q_EMIT indexChanged();
+    Clock::shared().callAfter(std::chrono::milliseconds(scrollDuration()), this, [this, step] {
+        if (step != m_step || !m_stepping)
+            return;
+        m_stepping = false;
+        Q_EMIT steppingChanged();
+    });
 }
 
 void EventsStripModel::updateMoving()

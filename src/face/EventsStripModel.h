@@ -29,6 +29,10 @@ class EventsStripModel : public BundleView
     // (a list shorter than the one it was moved in counts round again).
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(bool moving READ moving NOTIFY movingChanged)
+    // From a beat until its move has had time to ease in: only then does the
+    // strip glide to its chip. A new bundle, a new width or text that lays
+    // out puts it there at once, so the strip never slides into place.
+    Q_PROPERTY(bool stepping READ stepping NOTIFY steppingChanged)
     Q_PROPERTY(qreal stripHeight READ stripHeight CONSTANT)
     Q_PROPERTY(int scrollDuration READ scrollDuration CONSTANT)
     // rowSpacing, sideMargin, chipSpacing, chipHPadding, chipVPadding,
@@ -48,6 +52,7 @@ public:
     FaceListModel *events() { return &m_events; }
     int index() const;
     bool moving() const { return m_moving; }
+    bool stepping() const { return m_stepping; }
     qreal stripHeight() const;
     int scrollDuration() const;
     QVariantMap look() const;
@@ -65,6 +70,7 @@ Q_SIGNALS:
     void contentChanged();
     void indexChanged();
     void movingChanged();
+    void steppingChanged();
 
 protected:
     void refresh() override;
@@ -77,6 +83,9 @@ private:
     FaceListModel m_events;
     int m_index = 0;
     bool m_moving = false;
+    bool m_stepping = false;
+    // Each beat; the end of an earlier beat's move does nothing.
+    quint64 m_step = 0;
     // Each arming of the timer; a beat of an earlier one does nothing.
     quint64 m_generation = 0;
 };

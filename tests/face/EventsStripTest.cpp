@@ -132,6 +132,44 @@ TEST(EventsStrip, TheChipMovedToIsCentred)
     stage.shoot(u"events-strip-narrow-third@2x.png"_s);
 }
 
+TEST(EventsStrip, ItStandsAtItsChipAtOnceAndGlidesOnlyOnABeat)
+{
+    Rig r;
+    // Right to left, the first chip stands at the far end of the content, so
+    // the strip must move there before anything else.
+    PanelStage stage("EventsStrip {}", 354, 120);
+    ASSERT_TRUE(stage.ok());
+    stage.set("bundle", handed(makkah()));
+    stage.shoot(u"events-strip-narrow-ar-first@2x.png"_s);
+    auto *strip = stage.item()->property("model").value<EventsStripModel *>();
+    ASSERT_NE(strip, nullptr);
+    auto *view = stage.find("eventsView");
+    ASSERT_NE(view, nullptr);
+    const QList<QQuickItem *> chips = findAll(stage.item(), "chip");
+    ASSERT_GE(chips.size(), 2);
+    auto target = [&] {
+        QQuickItem *chip = chips[strip->index()];
+        const auto *content = view->property("contentItem").value<QQuickItem *>();
+        return strip->scrollTarget(chip->mapToItem(content, QPointF()).x(), chip->width(),
+                                   view->width(), view->property("contentWidth").toReal());
+    };
+    const qreal first = target();
+    ASSERT_GT(first, 10) << "the first chip is away from the content's start";
+    EXPECT_NEAR(view->property("contentX").toReal(), first, 0.5)
+        << "the strip slid into place instead of standing there";
+    EXPECT_FALSE(strip->stepping());
+
+    r.clock.advance(3500ms);
+    EXPECT_TRUE(strip->stepping()) << "a beat glides to the next chip";
+    r.clock.advance(std::chrono::milliseconds(strip->scrollDuration()));
+    EXPECT_FALSE(strip->stepping());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(view->property("contentX").toReal() - target()) < 0.5; }, 30'000));
+
+    // A new width lays the chips out again: the strip stands at its chip at once.
+    stage.item()->setWidth(300);
+    EXPECT_NEAR(view->property("contentX").toReal(), target(), 0.5);
+}
+
 TEST(EventsBar, RendersWideNarrowAndInArabic)
 {
     Rig r;

@@ -127,11 +127,6 @@ Difference compare(const QImage &a, const QImage &b, int side, int tolerance,
 
 TEST(Renderers, TheFacesPicturesAgreeUnderSoftwareAndOpenGL)
 {
-    // Asked for by name: the events strip scrolls on the wall clock, and a
-    // run that catches it a pixel further on differs where no renderer is at
-    // fault, so this is a look to take, not a gate every run passes.
-    if (qEnvironmentVariable("SORVANE_COMPARE_RENDERERS") != u"1"_s)
-        GTEST_SKIP() << "set SORVANE_COMPARE_RENDERERS=1 to compare the renderers";
     PrivateXServer display;
     ASSERT_TRUE(display.isRunning()) << qPrintable(display.error());
     QTemporaryDir folder;
@@ -153,9 +148,8 @@ TEST(Renderers, TheFacesPicturesAgreeUnderSoftwareAndOpenGL)
     EXPECT_EQ(QDir(opengl).entryList({u"*.png"_s}, QDir::Files, QDir::Name), names)
         << "each renderer drew every picture";
     // The loading spinner turns with the animation clock, which the two
-    // renderers' loops advance differently; the Arabic face's events strip
-    // scrolls, and a slower run catches it a step further.
-    const QStringList moving{u"sun-view-loading.png"_s, u"face-wide-ar.png"_s};
+    // renderers' loops advance differently.
+    const QStringList moving{u"sun-view-loading.png"_s};
     int leftOut = 0;
     for (const QString &name : names) {
         const QImage drawnInSoftware(software + u'/' + name);

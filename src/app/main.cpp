@@ -4,6 +4,7 @@
 #include "app/Tray.h"
 #include "app/TrayMenu.h"
 #include "platform/Diagnostics.h"
+#include "platform/FileWriter.h"
 #include "platform/RendererChoice.h"
 #include "platform/RendererProbe.h"
 #include "platform/SoundOutput.h"
@@ -122,6 +123,9 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &MacAppDelegate::applicationWillTerminate);
     const int code = app.exec();
+    // What the user set in the last moments reaches the disk before the end.
+    if (!FileWriter::shared().flush())
+        Diagnostics::log(u"some files could not be written before quitting"_s);
     Diagnostics::log(u"quit"_s);
     return code;
 }

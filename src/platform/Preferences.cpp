@@ -1,6 +1,7 @@
 #include "platform/Preferences.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileWriter.h"
 #include "platform/SaveNotice.h"
 
 #include <QDataStream>
@@ -243,16 +244,32 @@ QMap<QString, QVariant> parse(const QString &path)
 
 } // namespace
 
+struct Preferences::Disk {
+    QMutex mutex;
+    // What the file holds, as far as this store wrote it.
+    QByteArray written;
+    bool writtenKnown = false;
+    bool unsaved = false;
+};
+
 Preferences::Preferences(const QString &filePath)
     : m_path(QFileInfo(filePath).absoluteFilePath())
+    , m_disk(std::make_shared<Disk>())
 {
+    // A store that closed a moment ago (or another one on the same file) may
+    // still have a write on its way: the file is read once it is there.
+    FileWriter::shared().flush();
     createPrivately(m_path);
     closeToOthers(m_path);
     AtomicFile::removeLeftovers(m_path);
     m_values = parse(m_path);
 }
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences()
+{
+    // What the user set before the store closed reaches the disk.
+    FileWriter::shared().flush();
+}
 
 QString Preferences::standardPath()
 {
@@ -393,17 +410,20 @@ QStringList Preferences::keys() const
     return m_values.keys();
 }
 
-void Preferences::sync()
+bool Preferences::sync()
 {
-    const QMutexLocker lock(&m_mutex);
-    if (m_unsaved)
-        persistLocked();
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (hasUnsavedChanges())
+            persistLocked();
+    }
+    return FileWriter::shared().flush();
 }
 
 bool Preferences::hasUnsavedChanges() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_unsaved;
+    const QMutexLocker lock(&m_disk->mutex);
+    return m_disk->unsaved;
 }
 
 void Preferences::setValues(const QList<std::pair<QString, QVariant>> &values)
@@ -427,20 +447,29 @@ void Preferences::write(const QString &key, const QVariant &value)
 
 void Preferences::persistLocked()
 {
+    // Serialised here, so the bytes are this moment's values; the disk is the
+    // writer's. A newer change replaces this one while it still waits.
     const QByteArray bytes = serialize(m_values);
-    // An assignment that changes nothing costs no write, as long as the file
-    // is still there.
-    if (m_writtenKnown && !m_unsaved && bytes == m_written && QFileInfo::exists(m_path))
-        return;
-    const AtomicFile::Outcome outcome
-        = AtomicFile::write(m_path, bytes, AtomicFile::Access::OwnerOnly);
-    if (!outcome) {
-        m_unsaved = true;
-        SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, outcome.reason());
-        return;
-    }
-    m_written = bytes;
-    m_writtenKnown = true;
-    if (std::exchange(m_unsaved, false))
-        SaveNotice::shared().saved(SaveNotice::Kept::Settings);
+    FileWriter::shared().submit(m_path, [path = m_path, bytes, disk = m_disk] {
+        {
+            // An assignment that changes nothing costs no write, as long as
+            // the file is still there.
+            const QMutexLocker lock(&disk->mutex);
+            if (disk->writtenKnown && !disk->unsaved && bytes == disk->written
+                && QFileInfo::exists(path))
+                return;
+        }
+        const AtomicFile::Outcome outcome
+            = AtomicFile::write(path, bytes, AtomicFile::Access::OwnerOnly);
+        const QMutexLocker lock(&disk->mutex);
+        if (!outcome) {
+            disk->unsaved = true;
+            SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, outcome.reason());
+            return;
+        }
+        disk->written = bytes;
+        disk->writtenKnown = true;
+        if (std::exchange(disk->unsaved, false))
+            SaveNotice::shared().saved(SaveNotice::Kept::Settings);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileWriter.h"
 #include "platform/Clock.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Diagnostics.h"
@@ -198,6 +199,8 @@ UserNotificationCenter::~UserNotificationCenter()
     installed.compare_exchange_strong(self, nullptr);
     if (m_saveQueued)
         save();
+    // A center opened next on the same file reads what this one kept.
+    FileWriter::shared().flush();
 }
 
 UserNotificationCenter &UserNotificationCenter::current()
@@ -304,6 +307,8 @@ void UserNotificationCenter::removeDeliveredNotifications(const QStringList &ide
 
 void UserNotificationCenter::load()
 {
+    // A center closed a moment ago may still have its schedule on the way.
+    FileWriter::shared().flush();
     AtomicFile::removeLeftovers(m_storePath);
     QFile file(m_storePath);
     if (!file.exists())
@@ -361,13 +366,17 @@ void UserNotificationCenter::save()
         requests.append(encode(request));
     const QJsonObject root{{"version"_L1, storeVersion}, {"requests"_L1, requests}};
 
-    // The schedule on disk stays whole until the new one is.
-    const AtomicFile::Outcome outcome
-        = AtomicFile::write(m_storePath, QJsonDocument(root).toJson(QJsonDocument::Compact));
-    if (outcome)
-        SaveNotice::shared().saved(SaveNotice::Kept::NotificationSchedule);
-    else
-        SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule, outcome.reason());
+    // The schedule on disk stays whole until the new one is; the writer
+    // thread puts it there, so a slow disk never holds up the interface.
+    FileWriter::shared().write(
+        m_storePath, QJsonDocument(root).toJson(QJsonDocument::Compact),
+        AtomicFile::Access::Usual, [](const AtomicFile::Outcome &outcome) {
+            if (outcome)
+                SaveNotice::shared().saved(SaveNotice::Kept::NotificationSchedule);
+            else
+                SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule,
+                                                outcome.reason());
+        });
 }
 
 void UserNotificationCenter::plan()

@@ -94,7 +94,9 @@ void wipeDiskCaches()
                 removeEntry(entry);
         }
     }
-    // Every cached file of the application, the network layer's included.
+    // Every cached file of the application, the network layer's included;
+    // none still on its way to the disk comes back after.
+    CacheStore::shared().flush();
     removeEntry(QFileInfo(AppPaths::caches()));
     CacheStore::shared().forgetAll();
 }

@@ -1,3 +1,4 @@
+#include "platform/FileWriter.h"
 #include "platform/SaveNotice.h"
 #include "platform/UserNotificationCenter.h"
 #include "support/FakeDesktopNotifications.h"
@@ -235,6 +236,7 @@ TEST_F(UserNotificationCenterTest, ARestartDeliversWhatWasPendingOnDiskAndDropsW
     rig.center().add(request(u"due in five hours"_s, start.addSecs(5 * 3600)));
     rig.center().add(request(u"due in three hours"_s, start.addSecs(3 * 3600)));
     QCoreApplication::processEvents();
+    ASSERT_TRUE(FileWriter::shared().flush());
     ASSERT_TRUE(QFile::exists(rig.storePath()));
 
     rig.restart();
@@ -491,6 +493,7 @@ TEST_F(UserNotificationCenterTest, AScheduleThatCannotReachAFullDiskLeavesTheLas
     for (int day = 1; day <= 7; ++day)
         rig.center().add(request(u"adhan.fajr.day%1"_s.arg(day), start.addDays(day)));
     QCoreApplication::processEvents();
+    ASSERT_TRUE(FileWriter::shared().flush());
     QFile saved(rig.storePath());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray before = saved.readAll();
@@ -500,7 +503,10 @@ TEST_F(UserNotificationCenterTest, AScheduleThatCannotReachAFullDiskLeavesTheLas
         for (int day = 8; day <= 14; ++day)
             rig.center().add(request(u"adhan.fajr.day%1"_s.arg(day), start.addDays(day)));
         QCoreApplication::processEvents();
+        ASSERT_TRUE(FileWriter::shared().flush());
     }
+    // The writer's report reaches the notice on its own thread.
+    QCoreApplication::sendPostedEvents(&SaveNotice::shared());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), before) << "the week on disk stays whole";
     EXPECT_TRUE(SaveNotice::shared().text().startsWith(

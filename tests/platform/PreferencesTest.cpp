@@ -245,6 +245,9 @@ TEST(Preferences, AFailedSaveIsToldOnceAndTheNextSaveThatWorksEndsIt)
 {
     TempHome home;
     SaveNotice &notice = SaveNotice::shared();
+    // Reports of earlier tests' writes are delivered and put away first.
+    QCoreApplication::sendPostedEvents(&notice);
+    notice.reset();
     const QString path = home.configHome() + u"/Sorvane/Sorvane.conf"_s;
     Preferences prefs(path);
     fillWithSettings(prefs);
@@ -386,6 +389,7 @@ TEST(Preferences, AFailureMetByTheWriterIsToldOnceKeepsTheGoodFileAndTheNextChan
 {
     TempHome home;
     SaveNotice &notice = SaveNotice::shared();
+    QCoreApplication::sendPostedEvents(&notice);
     notice.reset();
     const QString path = home.configHome() + u"/Sorvane/Sorvane.conf"_s;
     Preferences prefs(path);

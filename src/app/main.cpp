@@ -124,7 +124,7 @@ int main(int argc, char *argv[])
                      &MacAppDelegate::applicationWillTerminate);
     const int code = app.exec();
     // What the user set in the last moments reaches the disk before the end.
-    if (!FileWriter::shared().flush())
+    if (!FileWriter::shared().waitUntilIdle(FileWriter::endBound))
         Diagnostics::log(u"some files could not be written before quitting"_s);
     Diagnostics::log(u"quit"_s);
     return code;

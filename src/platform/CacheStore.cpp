@@ -49,11 +49,7 @@ CacheStore::CacheStore(const QString &folder)
     , m_failures(std::make_shared<Failures>())
 {}
 
-CacheStore::~CacheStore()
-{
-    // The next store on the folder reads what this one wrote.
-    flush();
-}
+CacheStore::~CacheStore() = default;
 
 QString CacheStore::standardFolder()
 {
@@ -143,10 +139,16 @@ std::optional<CacheStore::Entry> CacheStore::loadLocked(const QString &key) cons
     const auto known = m_entries.constFind(key);
     if (known != m_entries.cend())
         return *known;
-    QByteArray bytes;
+    const QString path = pathOf(key);
+    // What was handed to the writer is the entry, whether or not the disk
+    // has it yet (a store opened afresh over the folder).
     std::optional<Entry> entry;
-    if (AtomicFile::read(pathOf(key), &bytes))
+    if (const std::optional<FileWriter::Pending> pending = FileWriter::shared().pending(path)) {
+        if (!pending->removed)
+            entry = decode(pending->bytes);
+    } else if (QByteArray bytes; AtomicFile::read(path, &bytes)) {
         entry = decode(bytes);
+    }
     m_entries.insert(key, entry);
     return entry;
 }
@@ -188,12 +190,12 @@ void CacheStore::remove(const QString &key)
     const QMutexLocker lock(&m_mutex);
     m_entries.insert(key, std::nullopt);
     // In place of a write of the entry still waiting, and after one running.
-    FileWriter::shared().submit(pathOf(key), [path = pathOf(key)] { QFile::remove(path); });
+    FileWriter::shared().remove(pathOf(key));
 }
 
-bool CacheStore::flush()
+bool CacheStore::flush(std::optional<std::chrono::milliseconds> limit)
 {
-    return FileWriter::shared().flush();
+    return FileWriter::shared().waitUntilIdle(limit);
 }
 
 bool CacheStore::lastWriteFailed() const

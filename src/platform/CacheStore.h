@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -17,9 +18,10 @@
 //
 // Entries are read from disk once and kept in memory. Writes and removals go
 // to the writer thread (FileWriter), so the caller never waits on the disk;
-// an entry written several times while the disk is busy costs one write. A
-// write that fails (a full disk) still serves the new value to this run.
-// Safe to use from any thread.
+// an entry written several times while the disk is busy costs one write. An
+// entry read while its write is still on the way is read as it was handed
+// over. A write that fails (a full disk) still serves the new value to this
+// run. Safe to use from any thread.
 class CacheStore
 {
 public:
@@ -59,10 +61,10 @@ public:
     // A new time stamp; the data stays as it is.
     bool touch(const QString &key, double stamp);
     void remove(const QString &key);
-    // Waits (within the writer's bound) until every write and removal handed
-    // over so far is done: for the end of the program and for tests. True
-    // when nothing is left.
-    bool flush();
+    // Waits until every write and removal handed over so far is done, or
+    // `limit` has passed (none: as long as that takes); true when nothing is
+    // left. Never for a change the user is making.
+    bool flush(std::optional<std::chrono::milliseconds> limit = std::nullopt);
     // The last write of an entry failed and none has worked since.
     bool lastWriteFailed() const;
     // Forgets what was read into memory: the files were removed underneath

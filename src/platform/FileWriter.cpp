@@ -1,5 +1,6 @@
 #include "platform/FileWriter.h"
 
+#include <QFile>
 #include <QHash>
 #include <QList>
 
@@ -9,39 +10,59 @@
 #include <thread>
 
 struct FileWriter::Private {
+    struct Waiting {
+        Job job;
+        // Of the content it brings to pending; 0 for none.
+        quint64 serial = 0;
+    };
+    struct Content {
+        quint64 serial = 0;
+        Pending content;
+    };
+
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
     // Keys in the order their jobs were first handed over; the job of each.
     QList<QString> order;
-    QHash<QString, Job> waiting;
+    QHash<QString, Waiting> waiting;
+    // The newest content handed over for each file, until the job that puts
+    // it on the disk has run (whether the disk took it or not).
+    QHash<QString, Content> pending;
+    quint64 lastSerial = 0;
     bool running = false;
     bool stopping = false;
-    Hook hook;
     std::thread thread;
+    std::thread::id writerId;
 
     bool drained() const { return order.isEmpty() && !running; }
+
+    void forget(const QString &key, quint64 serial)
+    {
+        const auto content = pending.constFind(key);
+        if (content != pending.cend() && content->serial == serial)
+            pending.erase(content);
+    }
 
     void loop()
     {
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [this] { return stopping || !order.isEmpty(); });
-            // Stopping with nothing left; what was waiting has been written.
+            // Stopping with nothing left; what was waiting has been written
+            // or given up.
             if (order.isEmpty())
                 return;
             const QString key = order.takeFirst();
-            Job job = waiting.take(key);
-            const Hook before = hook;
+            Waiting job = waiting.take(key);
             running = true;
             lock.unlock();
-            if (before)
-                before(key);
-            if (job)
-                job();
-            job = {};
+            if (job.job)
+                job.job();
+            job.job = {};
             lock.lock();
             running = false;
+            forget(key, job.serial);
             if (drained())
                 idle.notify_all();
         }
@@ -52,6 +73,7 @@ FileWriter::FileWriter()
     : d(new Private)
 {
     d->thread = std::thread([this] { d->loop(); });
+    d->writerId = d->thread.get_id();
 }
 
 FileWriter::~FileWriter()
@@ -59,6 +81,9 @@ FileWriter::~FileWriter()
     {
         const std::lock_guard lock(d->mutex);
         d->stopping = true;
+        d->order.clear();
+        d->waiting.clear();
+        d->pending.clear();
     }
     d->wake.notify_all();
     d->thread.join();
@@ -69,68 +94,98 @@ FileWriter &FileWriter::shared()
 {
     static FileWriter *const instance = [] {
         auto *writer = new FileWriter;
-        // At the end of the process what is still waiting is written, within
-        // the bound; a disk that hangs past it does not keep the program alive.
-        std::atexit([] {
-            FileWriter &w = shared();
-            const bool done = w.flush();
-            std::unique_lock lock(w.d->mutex);
-            w.d->stopping = true;
-            w.d->order.clear();
-            w.d->waiting.clear();
-            const bool busy = w.d->running || !done;
-            lock.unlock();
-            w.d->wake.notify_all();
-            if (busy)
-                w.d->thread.detach();
-            else
-                w.d->thread.join();
-        });
+        // What is still waiting when the process ends is written within the
+        // bound; a disk that hangs past it does not keep the program alive.
+        std::atexit([] { shared().end(); });
         return writer;
     }();
     return *instance;
 }
 
+void FileWriter::end()
+{
+    const bool done = waitUntilIdle(endBound);
+    std::unique_lock lock(d->mutex);
+    if (d->stopping)
+        return;
+    d->stopping = true;
+    d->order.clear();
+    d->waiting.clear();
+    d->pending.clear();
+    const bool stuck = d->running && !done;
+    lock.unlock();
+    d->wake.notify_all();
+    // A thread stuck in a disk that did not answer in time is left behind;
+    // the process ends it with everything else.
+    if (stuck)
+        d->thread.detach();
+    else
+        d->thread.join();
+}
+
 void FileWriter::write(const QString &path, QByteArray bytes, AtomicFile::Access access, Done done)
 {
-    submit(path, [path, bytes = std::move(bytes), access, done = std::move(done)] {
-        const AtomicFile::Outcome outcome = AtomicFile::write(path, bytes, access);
-        if (done)
-            done(outcome);
-    });
+    Pending content{.removed = false, .bytes = bytes};
+    hand(
+        path,
+        [path, bytes = std::move(bytes), access, done = std::move(done)] {
+            const AtomicFile::Outcome outcome = AtomicFile::write(path, bytes, access);
+            if (done)
+                done(outcome);
+        },
+        std::move(content));
+}
+
+void FileWriter::remove(const QString &path)
+{
+    hand(path, [path] { QFile::remove(path); }, Pending{.removed = true, .bytes = {}});
 }
 
 void FileWriter::submit(const QString &key, Job job)
+{
+    hand(key, std::move(job), std::nullopt);
+}
+
+void FileWriter::hand(const QString &key, Job job, std::optional<Pending> content)
 {
     {
         const std::lock_guard lock(d->mutex);
         if (d->stopping)
             return;
+        quint64 serial = 0;
+        if (content) {
+            serial = ++d->lastSerial;
+            d->pending.insert(key, {serial, std::move(*content)});
+        } else {
+            // What the job leaves in the file is its own to know.
+            d->pending.remove(key);
+        }
         if (!d->waiting.contains(key))
             d->order.append(key);
-        d->waiting.insert(key, std::move(job));
+        d->waiting.insert(key, {std::move(job), serial});
     }
     d->wake.notify_one();
 }
 
-bool FileWriter::flush(std::chrono::milliseconds bound)
+std::optional<FileWriter::Pending> FileWriter::pending(const QString &path) const
+{
+    const std::lock_guard lock(d->mutex);
+    const auto content = d->pending.constFind(path);
+    if (content == d->pending.cend())
+        return std::nullopt;
+    return content->content;
+}
+
+bool FileWriter::waitUntilIdle(std::optional<std::chrono::milliseconds> limit)
 {
     std::unique_lock lock(d->mutex);
-    if (d->thread.get_id() == std::this_thread::get_id())
+    const auto drained = [this] { return d->drained(); };
+    // The writer cannot wait for itself.
+    if (std::this_thread::get_id() == d->writerId)
         return false;
-    return d->idle.wait_for(lock, bound, [this] { return d->drained(); });
-}
-
-FileWriter::ScopedHook::ScopedHook(Hook hook)
-{
-    FileWriter &writer = shared();
-    const std::lock_guard lock(writer.d->mutex);
-    writer.d->hook = std::move(hook);
-}
-
-FileWriter::ScopedHook::~ScopedHook()
-{
-    FileWriter &writer = shared();
-    const std::lock_guard lock(writer.d->mutex);
-    writer.d->hook = {};
+    if (!limit) {
+        d->idle.wait(lock, drained);
+        return true;
+    }
+    return d->idle.wait_for(lock, *limit, drained);
 }

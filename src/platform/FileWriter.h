@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 // The one thread that puts the clock's files on the disk, so the interface
 // thread never waits for a write, an fsync or a rename. A caller serialises
@@ -19,6 +20,10 @@
 // so a write that does not fully reach the disk never replaces the good file.
 // What a job learns (written, or why not) reaches its `done`, called on the
 // writer's thread.
+//
+// Whoever reads a file the writer may still be busy with asks pending()
+// first: bytes handed over are what the file holds from then on, as far as
+// this process is concerned, whether or not the disk has them yet.
 class FileWriter
 {
 public:
@@ -27,39 +32,48 @@ public:
 
     // The application's writer (never destroyed; the process end drains it).
     static FileWriter &shared();
+    // A writer of its own (tests); it ends with its thread, after the jobs
+    // already begun.
+    FileWriter();
+    ~FileWriter();
 
     // Replaces the file at `path` with `bytes`, after every job handed over
     // for it before; a job for it still waiting is dropped in favour of this.
     void write(const QString &path, QByteArray bytes,
                AtomicFile::Access access = AtomicFile::Access::Usual, Done done = {});
+    // Removes the file at `path`, in the same order as writes of it.
+    void remove(const QString &path);
     // Runs `job` on the writer in place of any job still waiting under the
-    // same key (a file's path, or a name for work that is no file's).
+    // same key (a file's path, or a name for work that is no file's). What it
+    // does to a file is not known to pending().
     void submit(const QString &key, Job job);
 
-    // Waits until every job handed over so far has run, or the bound has
-    // passed; true when nothing is left. Meant for the end of the program and
-    // for explicit syncs, never for a change the user is making.
-    bool flush(std::chrono::milliseconds bound = defaultBound);
-    static constexpr std::chrono::milliseconds defaultBound = std::chrono::seconds(5);
-
-    // Called on the writer's thread before each job, with its key. Tests
-    // count writes here, or hold the writer up as a slow disk would.
-    using Hook = std::function<void(const QString &key)>;
-    class ScopedHook
-    {
-    public:
-        explicit ScopedHook(Hook hook);
-        ~ScopedHook();
-        ScopedHook(const ScopedHook &) = delete;
-        ScopedHook &operator=(const ScopedHook &) = delete;
+    // What the file at `path` holds once the writer has done what it was
+    // handed for it: nothing when no write or removal of it is on its way.
+    struct Pending {
+        // Removed; otherwise `bytes` replace it.
+        bool removed = false;
+        QByteArray bytes;
     };
+    std::optional<Pending> pending(const QString &path) const;
+
+    // Waits until every job handed over so far has run, or `limit` has
+    // passed (none: as long as that takes); true when nothing is left. For
+    // explicit syncs and tests, never for a change the user is making.
+    bool waitUntilIdle(std::optional<std::chrono::milliseconds> limit = std::nullopt);
+
+    // How long the end of the program waits for what is left.
+    static constexpr std::chrono::milliseconds endBound = std::chrono::seconds(5);
 
     FileWriter(const FileWriter &) = delete;
     FileWriter &operator=(const FileWriter &) = delete;
 
 private:
-    FileWriter();
-    ~FileWriter();
+    // The process ends: what is left is written within the bound, then the
+    // thread stops, or is left behind when a disk holds it.
+    void end();
+    void hand(const QString &key, Job job, std::optional<Pending> content);
+
     struct Private;
     Private *const d;
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -242,6 +243,41 @@ QMap<QString, QVariant> parse(const QString &path)
     return values;
 }
 
+// The values each file was last handed to the writer with, until that write
+// has run: a store opened on the file meanwhile starts from them, not from
+// what the disk still holds.
+struct HandedOver {
+    quint64 serial = 0;
+    QMap<QString, QVariant> values;
+};
+QMutex handedOverMutex;
+QHash<QString, HandedOver> handedOver;
+quint64 lastSerial = 0;
+
+quint64 handOver(const QString &path, const QMap<QString, QVariant> &values)
+{
+    const QMutexLocker lock(&handedOverMutex);
+    handedOver.insert(path, {++lastSerial, values});
+    return lastSerial;
+}
+
+void written(const QString &path, quint64 serial)
+{
+    const QMutexLocker lock(&handedOverMutex);
+    const auto found = handedOver.constFind(path);
+    if (found != handedOver.cend() && found->serial == serial)
+        handedOver.erase(found);
+}
+
+std::optional<QMap<QString, QVariant>> onItsWay(const QString &path)
+{
+    const QMutexLocker lock(&handedOverMutex);
+    const auto found = handedOver.constFind(path);
+    if (found == handedOver.cend())
+        return std::nullopt;
+    return found->values;
+}
+
 } // namespace
 
 struct Preferences::Disk {
@@ -256,20 +292,18 @@ Preferences::Preferences(const QString &filePath)
     : m_path(QFileInfo(filePath).absoluteFilePath())
     , m_disk(std::make_shared<Disk>())
 {
-    // A store that closed a moment ago (or another one on the same file) may
-    // still have a write on its way: the file is read once it is there.
-    FileWriter::shared().flush();
     createPrivately(m_path);
     closeToOthers(m_path);
     AtomicFile::removeLeftovers(m_path);
-    m_values = parse(m_path);
+    // A store that closed a moment ago (or another one on the same file) may
+    // still have a write on its way.
+    if (std::optional<QMap<QString, QVariant>> values = onItsWay(m_path))
+        m_values = std::move(*values);
+    else
+        m_values = parse(m_path);
 }
 
-Preferences::~Preferences()
-{
-    // What the user set before the store closed reaches the disk.
-    FileWriter::shared().flush();
-}
+Preferences::~Preferences() = default;
 
 QString Preferences::standardPath()
 {
@@ -410,14 +444,14 @@ QStringList Preferences::keys() const
     return m_values.keys();
 }
 
-bool Preferences::sync()
+void Preferences::sync()
 {
     {
         const QMutexLocker lock(&m_mutex);
         if (hasUnsavedChanges())
             persistLocked();
     }
-    return FileWriter::shared().flush();
+    FileWriter::shared().waitUntilIdle();
 }
 
 bool Preferences::hasUnsavedChanges() const
@@ -450,17 +484,23 @@ void Preferences::persistLocked()
     // Serialised here, so the bytes are this moment's values; the disk is the
     // writer's. A newer change replaces this one while it still waits.
     const QByteArray bytes = serialize(m_values);
-    FileWriter::shared().submit(m_path, [path = m_path, bytes, disk = m_disk] {
+    const quint64 serial = handOver(m_path, m_values);
+    const auto job = [path = m_path, bytes, disk = m_disk, serial] {
         {
             // An assignment that changes nothing costs no write, as long as
             // the file is still there.
             const QMutexLocker lock(&disk->mutex);
             if (disk->writtenKnown && !disk->unsaved && bytes == disk->written
-                && QFileInfo::exists(path))
+                && QFileInfo::exists(path)) {
+                written(path, serial);
                 return;
+            }
         }
         const AtomicFile::Outcome outcome
             = AtomicFile::write(path, bytes, AtomicFile::Access::OwnerOnly);
+        // Whole on the disk, or the good file kept: a store opened from now
+        // on reads the disk.
+        written(path, serial);
         const QMutexLocker lock(&disk->mutex);
         if (!outcome) {
             disk->unsaved = true;
@@ -471,5 +511,6 @@ void Preferences::persistLocked()
         disk->writtenKnown = true;
         if (std::exchange(disk->unsaved, false))
             SaveNotice::shared().saved(SaveNotice::Kept::Settings);
-    });
+    };
+    FileWriter::shared().submit(m_path, job);
 }

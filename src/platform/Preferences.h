@@ -17,7 +17,8 @@
 // which puts it on the disk through AtomicFile, so the caller never waits on
 // the disk and the file on disk is always either the last good one or a new
 // one whole, never a torn mix. Changes made in a row while the disk is busy
-// cost one write. A write that fails (a full disk) keeps the values in
+// cost one write, and a store opened on the file meanwhile starts from the
+// values on their way. A write that fails (a full disk) keeps the values in
 // memory, tells the user once (SaveNotice) and is tried again with the next
 // change.
 //
@@ -73,11 +74,10 @@ public:
     void keepOnlyKnownKeys(const std::function<bool(const QString &)> &known);
 
     QStringList keys() const;
-    // Writes the file again when the last write failed, and waits (within
-    // the writer's bound) until every change handed over so far has been
-    // written or has failed: for the end of the program and for tests,
-    // never for a change the user is making. True when nothing is left.
-    bool sync();
+    // Writes the file again when the last write failed, and waits until
+    // every change handed over so far has been written or has failed: for
+    // tests and explicit syncs, never for a change the user is making.
+    void sync();
     // The last write of the file failed and nothing has worked since (as far
     // as the writer has got).
     bool hasUnsavedChanges() const;

@@ -2,10 +2,10 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileWriter.h"
 #include "platform/Clock.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Diagnostics.h"
+#include "platform/FileWriter.h"
 #include "platform/FreedesktopNotifications.h"
 #include "platform/SaveNotice.h"
 
@@ -199,8 +199,6 @@ UserNotificationCenter::~UserNotificationCenter()
     installed.compare_exchange_strong(self, nullptr);
     if (m_saveQueued)
         save();
-    // A center opened next on the same file reads what this one kept.
-    FileWriter::shared().flush();
 }
 
 UserNotificationCenter &UserNotificationCenter::current()
@@ -307,18 +305,27 @@ void UserNotificationCenter::removeDeliveredNotifications(const QStringList &ide
 
 void UserNotificationCenter::load()
 {
-    // A center closed a moment ago may still have its schedule on the way.
-    FileWriter::shared().flush();
     AtomicFile::removeLeftovers(m_storePath);
-    QFile file(m_storePath);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        Diagnostics::log(u"pending notifications could not be read; none are scheduled"_s);
-        return;
+    QByteArray bytes;
+    // A center closed a moment ago may still have its schedule on the way:
+    // that is the schedule, whether or not the disk has it yet.
+    if (const std::optional<FileWriter::Pending> pending
+        = FileWriter::shared().pending(m_storePath)) {
+        if (pending->removed)
+            return;
+        bytes = pending->bytes;
+    } else {
+        QFile file(m_storePath);
+        if (!file.exists())
+            return;
+        if (!file.open(QIODevice::ReadOnly)) {
+            Diagnostics::log(u"pending notifications could not be read; none are scheduled"_s);
+            return;
+        }
+        bytes = file.readAll();
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     const QJsonObject root = document.object();
     if (error.error != QJsonParseError::NoError || !root.value("requests"_L1).isArray()) {
         Diagnostics::log(u"pending notifications were unreadable; none are scheduled"_s);

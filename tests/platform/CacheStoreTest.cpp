@@ -82,6 +82,11 @@ TEST(CacheStore, EntriesStoredWhileTheDiskIsSlowServeAtOnceCostOneWriteAndKeepTh
         EXPECT_EQ(store.data(bundle), QByteArray("day 10")) << "served at once";
         EXPECT_EQ(store.data(place), std::nullopt);
         EXPECT_FALSE(disk.syncedOnCaller());
+        // A store opened afresh meanwhile reads what is on its way, not the disk.
+        const CacheStore opened(store.folder());
+        EXPECT_EQ(opened.data(bundle), QByteArray("day 10"));
+        EXPECT_EQ(opened.stamp(bundle), 10);
+        EXPECT_EQ(opened.entry(place), std::nullopt);
 
         disk.release();
         ASSERT_TRUE(store.flush());

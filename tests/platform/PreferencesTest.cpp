@@ -313,6 +313,8 @@ TEST(Preferences, EveryKindOfValueAndKeyReadsBackAsWrittenByTheFileReaderOfEarli
     {
         Preferences prefs(path);
         prefs.setValues(values);
+        // Both readers below read the disk.
+        prefs.sync();
     }
     const Preferences ours(path);
     QSettings theirs(path, QSettings::IniFormat);
@@ -376,6 +378,8 @@ TEST(Preferences, AChangeMadeWhileTheDiskIsSlowReturnsAtOnceAndChangesInARowCost
         EXPECT_EQ(prefs.integer(u"tasbihCount"_s), 33) << "reads serve the new value at once";
         EXPECT_EQ(fileBytes(path), before) << "the good file stays whole meanwhile";
         EXPECT_FALSE(disk.syncedOnCaller());
+        EXPECT_EQ(Preferences(path).integer(u"tasbihCount"_s), 33)
+            << "a store opened meanwhile reads what is on its way, not the disk";
 
         disk.release();
         prefs.sync();

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -10,19 +11,18 @@
 // A disk so busy that the first fsync of a file written while it lives does
 // not return until the test releases it; every later one goes through. It
 // also counts the fsyncs (one per file written) and notes one made on the
-// thread that created it, which a slow disk would have held up.
+// thread that created it, which a slow disk would have held up: that thread
+// is never held, so code that still writes on it fails the test instead of
+// hanging it.
 class SlowDisk
 {
 public:
     SlowDisk()
-        : m_calls({.write = {}, .sync = [this](int fd) { return sync(fd); }})
+        : m_state(std::make_shared<State>())
+        , m_calls({.write = {}, .sync = [state = m_state](int fd) { return state->sync(fd); }})
     {}
-    ~SlowDisk()
-    {
-        release();
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_inside == 0; });
-    }
+    // Released: a write still held goes on (its thread keeps the state alive).
+    ~SlowDisk() { release(); }
     SlowDisk(const SlowDisk &) = delete;
     SlowDisk &operator=(const SlowDisk &) = delete;
 
@@ -30,56 +30,56 @@ public:
     // thread instead (the caller would have waited for the disk).
     bool waitUntilHeld()
     {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_held || m_onCaller; });
-        return m_held;
+        std::unique_lock lock(m_state->mutex);
+        m_state->changed.wait(lock, [this] { return m_state->held || m_state->onCaller; });
+        return m_state->held;
     }
     void release()
     {
-        const std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
+        const std::lock_guard lock(m_state->mutex);
+        m_state->released = true;
+        m_state->changed.notify_all();
     }
     int syncs() const
     {
-        const std::lock_guard lock(m_mutex);
-        return m_syncs;
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->syncs;
     }
     bool syncedOnCaller() const
     {
-        const std::lock_guard lock(m_mutex);
-        return m_onCaller;
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->onCaller;
     }
 
 private:
-    int sync(int fd)
-    {
-        {
-            std::unique_lock lock(m_mutex);
-            ++m_syncs;
-            if (std::this_thread::get_id() == m_caller) {
-                m_onCaller = true;
-                m_changed.notify_all();
-            } else if (!m_held) {
-                m_held = true;
-                ++m_inside;
-                m_changed.notify_all();
-                m_changed.wait(lock, [this] { return m_released; });
-                --m_inside;
-                m_changed.notify_all();
-            }
-        }
-        return ::fsync(fd);
-    }
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        const std::thread::id caller = std::this_thread::get_id();
+        int syncs = 0;
+        bool held = false;
+        bool onCaller = false;
+        bool released = false;
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    const std::thread::id m_caller = std::this_thread::get_id();
-    int m_syncs = 0;
-    int m_inside = 0;
-    bool m_held = false;
-    bool m_onCaller = false;
-    bool m_released = false;
+        int sync(int fd)
+        {
+            {
+                std::unique_lock lock(mutex);
+                ++syncs;
+                if (std::this_thread::get_id() == caller) {
+                    onCaller = true;
+                    changed.notify_all();
+                } else if (!held) {
+                    held = true;
+                    changed.notify_all();
+                    changed.wait(lock, [this] { return released; });
+                }
+            }
+            return ::fsync(fd);
+        }
+    };
+
+    std::shared_ptr<State> m_state;
     // Last: installed once everything it uses is ready.
     AtomicFile::ScopedSystemCalls m_calls;
 };

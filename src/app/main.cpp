@@ -123,9 +123,9 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &MacAppDelegate::applicationWillTerminate);
     const int code = app.exec();
-    // What the user set in the last moments reaches the disk before the end.
-    if (!FileWriter::shared().waitUntilIdle(FileWriter::endBound))
-        Diagnostics::log(u"some files could not be written before quitting"_s);
+    // What the user set in the last moments reaches the disk before the end,
+    // unless the disk does not answer (finish() says what was left behind).
+    FileWriter::shared().finish();
     Diagnostics::log(u"quit"_s);
     return code;
 }

@@ -190,7 +190,7 @@ void CacheStore::remove(const QString &key)
     const QMutexLocker lock(&m_mutex);
     m_entries.insert(key, std::nullopt);
     // In place of a write of the entry still waiting, and after one running.
-    FileWriter::shared().remove(pathOf(key));
+    FileWriter::shared().remove(FileWriter::Kind::Cache, pathOf(key));
 }
 
 bool CacheStore::flush(std::optional<std::chrono::milliseconds> limit)
@@ -215,7 +215,7 @@ bool CacheStore::writeLocked(const QString &key, const Entry &entry)
     pruneOnce();
     m_entries.insert(key, entry);
     FileWriter::shared().write(
-        pathOf(key), encode(entry), AtomicFile::Access::Usual,
+        FileWriter::Kind::Cache, pathOf(key), encode(entry), AtomicFile::Access::Usual,
         [failures = m_failures](const AtomicFile::Outcome &outcome) {
             const QMutexLocker lock(&failures->mutex);
             // Nothing the user set is lost; one line per spell of failures.
@@ -236,7 +236,8 @@ void CacheStore::pruneOnce()
     if (std::exchange(m_pruned, true))
         return;
     // A folder listing is the disk's too.
-    FileWriter::shared().submit(m_folder + u"/"_s, [folder = m_folder] { prune(folder); });
+    FileWriter::shared().submit(FileWriter::Kind::Cache, m_folder + u"/"_s,
+                                [folder = m_folder] { prune(folder); });
 }
 
 void CacheStore::prune(const QString &folder)

@@ -27,6 +27,15 @@
 class FileWriter
 {
 public:
+    // What the end of the program costs the user if a file is not written by
+    // then; see finish().
+    enum class Kind {
+        // Fetched or worked out again later (a cache): a refetch.
+        Cache,
+        // Set by the user, or promised to them (the settings, the notification
+        // schedule): what they set.
+        Kept,
+    };
     using Done = std::function<void(const AtomicFile::Outcome &)>;
     using Job = std::function<void()>;
 
@@ -39,14 +48,14 @@ public:
 
     // Replaces the file at `path` with `bytes`, after every job handed over
     // for it before; a job for it still waiting is dropped in favour of this.
-    void write(const QString &path, QByteArray bytes,
+    void write(Kind kind, const QString &path, QByteArray bytes,
                AtomicFile::Access access = AtomicFile::Access::Usual, Done done = {});
     // Removes the file at `path`, in the same order as writes of it.
-    void remove(const QString &path);
+    void remove(Kind kind, const QString &path);
     // Runs `job` on the writer in place of any job still waiting under the
     // same key (a file's path, or a name for work that is no file's). What it
     // does to a file is not known to pending().
-    void submit(const QString &key, Job job);
+    void submit(Kind kind, const QString &key, Job job);
 
     // What the file at `path` holds once the writer has done what it was
     // handed for it: nothing when no write or removal of it is on its way.
@@ -62,17 +71,23 @@ public:
     // explicit syncs and tests, never for a change the user is making.
     bool waitUntilIdle(std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
-    // How long the end of the program waits for what is left.
-    static constexpr std::chrono::milliseconds endBound = std::chrono::seconds(5);
+    // The end of the program: what waits is written, the kept files first.
+    // A disk that does not answer does not keep the program from ending:
+    // caches not yet begun after `cachePatience` are given up (they cost a
+    // refetch), and the wait ends after `keptPatience` in all, which allows a
+    // slow disk its time for what the user set. A call after one that gave up
+    // waits no more. True when nothing was left behind; what was is logged.
+    bool finish(std::chrono::milliseconds cachePatience = std::chrono::seconds(1),
+                std::chrono::milliseconds keptPatience = std::chrono::seconds(10));
 
     FileWriter(const FileWriter &) = delete;
     FileWriter &operator=(const FileWriter &) = delete;
 
 private:
-    // The process ends: what is left is written within the bound, then the
-    // thread stops, or is left behind when a disk holds it.
+    // The process ends: finish(), then the thread stops, or is left behind
+    // when a disk holds it.
     void end();
-    void hand(const QString &key, Job job, std::optional<Pending> content);
+    void hand(Kind kind, const QString &key, Job job, std::optional<Pending> content);
 
     struct Private;
     Private *const d;

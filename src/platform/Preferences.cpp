@@ -512,5 +512,5 @@ void Preferences::persistLocked()
         if (std::exchange(disk->unsaved, false))
             SaveNotice::shared().saved(SaveNotice::Kept::Settings);
     };
-    FileWriter::shared().submit(m_path, job);
+    FileWriter::shared().submit(FileWriter::Kind::Kept, m_path, job);
 }

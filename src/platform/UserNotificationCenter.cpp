@@ -376,7 +376,7 @@ void UserNotificationCenter::save()
     // The schedule on disk stays whole until the new one is; the writer
     // thread puts it there, so a slow disk never holds up the interface.
     FileWriter::shared().write(
-        m_storePath, QJsonDocument(root).toJson(QJsonDocument::Compact),
+        FileWriter::Kind::Kept, m_storePath, QJsonDocument(root).toJson(QJsonDocument::Compact),
         AtomicFile::Access::Usual, [](const AtomicFile::Outcome &outcome) {
             if (outcome)
                 SaveNotice::shared().saved(SaveNotice::Kept::NotificationSchedule);

@@ -4,6 +4,7 @@
 #include "app/Tray.h"
 #include "app/TrayMenu.h"
 #include "platform/Diagnostics.h"
+#include "platform/FileWriter.h"
 #include "platform/RendererChoice.h"
 #include "platform/RendererProbe.h"
 #include "platform/SoundOutput.h"
@@ -133,6 +134,9 @@ int main(int argc, char *argv[])
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &MacAppDelegate::applicationWillTerminate);
     const int code = app.exec();
+    // What the user set in the last moments reaches the disk before the end,
+    // unless the disk does not answer (finish() says what was left behind).
+    FileWriter::shared().finish();
     Diagnostics::log(u"quit"_s);
     return code;
 }

@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/Diagnostics.h"
+#include "platform/FileWriter.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -38,8 +39,14 @@ QByteArray checksum(QByteArrayView header, QByteArrayView data)
 
 } // namespace
 
+struct CacheStore::Failures {
+    QMutex mutex;
+    bool failing = false;
+};
+
 CacheStore::CacheStore(const QString &folder)
     : m_folder(folder)
+    , m_failures(std::make_shared<Failures>())
 {}
 
 CacheStore::~CacheStore() = default;
@@ -132,10 +139,16 @@ std::optional<CacheStore::Entry> CacheStore::loadLocked(const QString &key) cons
     const auto known = m_entries.constFind(key);
     if (known != m_entries.cend())
         return *known;
-    QByteArray bytes;
+    const QString path = pathOf(key);
+    // What was handed to the writer is the entry, whether or not the disk
+    // has it yet (a store opened afresh over the folder).
     std::optional<Entry> entry;
-    if (AtomicFile::read(pathOf(key), &bytes))
+    if (const std::optional<FileWriter::Pending> pending = FileWriter::shared().pending(path)) {
+        if (!pending->removed)
+            entry = decode(pending->bytes);
+    } else if (QByteArray bytes; AtomicFile::read(path, &bytes)) {
         entry = decode(bytes);
+    }
     m_entries.insert(key, entry);
     return entry;
 }
@@ -176,7 +189,19 @@ void CacheStore::remove(const QString &key)
 {
     const QMutexLocker lock(&m_mutex);
     m_entries.insert(key, std::nullopt);
-    QFile::remove(pathOf(key));
+    // In place of a write of the entry still waiting, and after one running.
+    FileWriter::shared().remove(FileWriter::Kind::Cache, pathOf(key));
+}
+
+bool CacheStore::flush(std::optional<std::chrono::milliseconds> limit)
+{
+    return FileWriter::shared().waitUntilIdle(limit);
+}
+
+bool CacheStore::lastWriteFailed() const
+{
+    const QMutexLocker lock(&m_failures->mutex);
+    return m_failures->failing;
 }
 
 void CacheStore::forgetAll()
@@ -189,24 +214,36 @@ bool CacheStore::writeLocked(const QString &key, const Entry &entry)
 {
     pruneOnce();
     m_entries.insert(key, entry);
-    const AtomicFile::Outcome outcome = AtomicFile::write(pathOf(key), encode(entry));
-    if (outcome) {
-        m_toldOfFailure = false;
-        return true;
-    }
-    // Nothing the user set is lost; one line per spell of failures.
-    if (!std::exchange(m_toldOfFailure, true))
-        Diagnostics::log(u"cached data could not be saved (%1); it is fetched again later"_s.arg(
-            outcome.reason()));
-    return false;
+    FileWriter::shared().write(
+        FileWriter::Kind::Cache, pathOf(key), encode(entry), AtomicFile::Access::Usual,
+        [failures = m_failures](const AtomicFile::Outcome &outcome) {
+            const QMutexLocker lock(&failures->mutex);
+            // Nothing the user set is lost; one line per spell of failures.
+            if (outcome) {
+                failures->failing = false;
+                return;
+            }
+            if (!std::exchange(failures->failing, true))
+                Diagnostics::log(
+                    u"cached data could not be saved (%1); it is fetched again later"_s.arg(
+                        outcome.reason()));
+        });
+    return true;
 }
 
 void CacheStore::pruneOnce()
 {
     if (std::exchange(m_pruned, true))
         return;
+    // A folder listing is the disk's too.
+    FileWriter::shared().submit(FileWriter::Kind::Cache, m_folder + u"/"_s,
+                                [folder = m_folder] { prune(folder); });
+}
+
+void CacheStore::prune(const QString &folder)
+{
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    QDirIterator files(m_folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     while (files.hasNext()) {
         const QFileInfo file(files.next());
         const qint64 age = file.lastModified().secsTo(now);

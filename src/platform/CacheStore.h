@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -15,9 +16,12 @@
 // moment it was stored and a checksum. A damaged, cut-off or unreadable file
 // reads as no entry, so a cache can cost a refetch but never a setting.
 //
-// Entries are read from disk once and kept in memory; a write that fails
-// (a full disk) still serves the new value to this run. Safe to use from any
-// thread.
+// Entries are read from disk once and kept in memory. Writes and removals go
+// to the writer thread (FileWriter), so the caller never waits on the disk;
+// an entry written several times while the disk is busy costs one write. An
+// entry read while its write is still on the way is read as it was handed
+// over. A write that fails (a full disk) still serves the new value to this
+// run. Safe to use from any thread.
 class CacheStore
 {
 public:
@@ -50,12 +54,19 @@ public:
     // 0 when there is no entry.
     double stamp(const QString &key) const;
 
-    // Replaces the entry; false when it could not reach the disk (it is
-    // served from memory for the rest of the run all the same).
+    // Replaces the entry, served from memory at once; its file is written
+    // later on the writer thread. True: accepted (whether it reaches the disk
+    // is the writer's to find out, and a failure costs only a refetch).
     bool store(const QString &key, const Entry &entry);
     // A new time stamp; the data stays as it is.
     bool touch(const QString &key, double stamp);
     void remove(const QString &key);
+    // Waits until every write and removal handed over so far is done, or
+    // `limit` has passed (none: as long as that takes); true when nothing is
+    // left. Never for a change the user is making.
+    bool flush(std::optional<std::chrono::milliseconds> limit = std::nullopt);
+    // The last write of an entry failed and none has worked since.
+    bool lastWriteFailed() const;
     // Forgets what was read into memory: the files were removed underneath
     // (the clean-up after a new build).
     void forgetAll();
@@ -69,11 +80,14 @@ private:
     std::optional<Entry> loadLocked(const QString &key) const;
     bool writeLocked(const QString &key, const Entry &entry);
     void pruneOnce();
+    static void prune(const QString &folder);
 
     const QString m_folder;
     mutable QMutex m_mutex;
     // Every key read or written in this run; none where no entry exists.
     mutable QHash<QString, std::optional<Entry>> m_entries;
     bool m_pruned = false;
-    bool m_toldOfFailure = false;
+    // Whether the writer met a failure, shared with the writes still waiting.
+    struct Failures;
+    std::shared_ptr<Failures> m_failures;
 };

@@ -1,12 +1,14 @@
 #include "platform/Preferences.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileWriter.h"
 #include "platform/SaveNotice.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -241,15 +243,64 @@ QMap<QString, QVariant> parse(const QString &path)
     return values;
 }
 
+// The values each file was last handed to the writer with, until that write
+// has run: a store opened on the file meanwhile starts from them, not from
+// what the disk still holds.
+struct HandedOver {
+    quint64 serial = 0;
+    QMap<QString, QVariant> values;
+};
+QMutex handedOverMutex;
+QHash<QString, HandedOver> handedOver;
+quint64 lastSerial = 0;
+
+quint64 handOver(const QString &path, const QMap<QString, QVariant> &values)
+{
+    const QMutexLocker lock(&handedOverMutex);
+    handedOver.insert(path, {++lastSerial, values});
+    return lastSerial;
+}
+
+void written(const QString &path, quint64 serial)
+{
+    const QMutexLocker lock(&handedOverMutex);
+    const auto found = handedOver.constFind(path);
+    if (found != handedOver.cend() && found->serial == serial)
+        handedOver.erase(found);
+}
+
+std::optional<QMap<QString, QVariant>> onItsWay(const QString &path)
+{
+    const QMutexLocker lock(&handedOverMutex);
+    const auto found = handedOver.constFind(path);
+    if (found == handedOver.cend())
+        return std::nullopt;
+    return found->values;
+}
+
 } // namespace
+
+struct Preferences::Disk {
+    QMutex mutex;
+    // What the file holds, as far as this store wrote it.
+    QByteArray written;
+    bool writtenKnown = false;
+    bool unsaved = false;
+};
 
 Preferences::Preferences(const QString &filePath)
     : m_path(QFileInfo(filePath).absoluteFilePath())
+    , m_disk(std::make_shared<Disk>())
 {
     createPrivately(m_path);
     closeToOthers(m_path);
     AtomicFile::removeLeftovers(m_path);
-    m_values = parse(m_path);
+    // A store that closed a moment ago (or another one on the same file) may
+    // still have a write on its way.
+    if (std::optional<QMap<QString, QVariant>> values = onItsWay(m_path))
+        m_values = std::move(*values);
+    else
+        m_values = parse(m_path);
 }
 
 Preferences::~Preferences() = default;
@@ -395,15 +446,18 @@ QStringList Preferences::keys() const
 
 void Preferences::sync()
 {
-    const QMutexLocker lock(&m_mutex);
-    if (m_unsaved)
-        persistLocked();
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (hasUnsavedChanges())
+            persistLocked();
+    }
+    FileWriter::shared().waitUntilIdle();
 }
 
 bool Preferences::hasUnsavedChanges() const
 {
-    const QMutexLocker lock(&m_mutex);
-    return m_unsaved;
+    const QMutexLocker lock(&m_disk->mutex);
+    return m_disk->unsaved;
 }
 
 void Preferences::setValues(const QList<std::pair<QString, QVariant>> &values)
@@ -427,20 +481,36 @@ void Preferences::write(const QString &key, const QVariant &value)
 
 void Preferences::persistLocked()
 {
+    // Serialised here, so the bytes are this moment's values; the disk is the
+    // writer's. A newer change replaces this one while it still waits.
     const QByteArray bytes = serialize(m_values);
-    // An assignment that changes nothing costs no write, as long as the file
-    // is still there.
-    if (m_writtenKnown && !m_unsaved && bytes == m_written && QFileInfo::exists(m_path))
-        return;
-    const AtomicFile::Outcome outcome
-        = AtomicFile::write(m_path, bytes, AtomicFile::Access::OwnerOnly);
-    if (!outcome) {
-        m_unsaved = true;
-        SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, outcome.reason());
-        return;
-    }
-    m_written = bytes;
-    m_writtenKnown = true;
-    if (std::exchange(m_unsaved, false))
-        SaveNotice::shared().saved(SaveNotice::Kept::Settings);
+    const quint64 serial = handOver(m_path, m_values);
+    const auto job = [path = m_path, bytes, disk = m_disk, serial] {
+        {
+            // An assignment that changes nothing costs no write, as long as
+            // the file is still there.
+            const QMutexLocker lock(&disk->mutex);
+            if (disk->writtenKnown && !disk->unsaved && bytes == disk->written
+                && QFileInfo::exists(path)) {
+                written(path, serial);
+                return;
+            }
+        }
+        const AtomicFile::Outcome outcome
+            = AtomicFile::write(path, bytes, AtomicFile::Access::OwnerOnly);
+        // Whole on the disk, or the good file kept: a store opened from now
+        // on reads the disk.
+        written(path, serial);
+        const QMutexLocker lock(&disk->mutex);
+        if (!outcome) {
+            disk->unsaved = true;
+            SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, outcome.reason());
+            return;
+        }
+        disk->written = bytes;
+        disk->writtenKnown = true;
+        if (std::exchange(disk->unsaved, false))
+            SaveNotice::shared().saved(SaveNotice::Kept::Settings);
+    };
+    FileWriter::shared().submit(FileWriter::Kind::Kept, m_path, job);
 }

@@ -12,11 +12,15 @@
 #include <optional>
 
 // The key/value preferences store: one INI file readable only by the user
-// from its first byte. The values live in memory; every change writes the
-// whole file through AtomicFile, so the file on disk is always either the
-// last good one or the new one whole, never a torn mix. A write that fails
-// (a full disk) keeps the values in memory, tells the user once
-// (SaveNotice) and is tried again with the next change.
+// from its first byte. The values live in memory and serve every read at
+// once; every change hands the whole file to the writer thread (FileWriter),
+// which puts it on the disk through AtomicFile, so the caller never waits on
+// the disk and the file on disk is always either the last good one or a new
+// one whole, never a torn mix. Changes made in a row while the disk is busy
+// cost one write, and a store opened on the file meanwhile starts from the
+// values on their way. A write that fails (a full disk) keeps the values in
+// memory, tells the user once (SaveNotice) and is tried again with the next
+// change.
 //
 // Values read back from disk are text, so every typed read converts; a
 // missing or unconvertible value reads as 0, false or nothing. Safe to use
@@ -70,21 +74,24 @@ public:
     void keepOnlyKnownKeys(const std::function<bool(const QString &)> &known);
 
     QStringList keys() const;
-    // Writes the file again when the last write failed.
+    // Writes the file again when the last write failed, and waits until
+    // every change handed over so far has been written or has failed: for
+    // tests and explicit syncs, never for a change the user is making.
     void sync();
-    // The last write of the file failed and nothing has worked since.
+    // The last write of the file failed and nothing has worked since (as far
+    // as the writer has got).
     bool hasUnsavedChanges() const;
 
 private:
     void write(const QString &key, const QVariant &value);
-    // Writes the whole file; the caller holds m_mutex.
+    // Hands the whole file to the writer; the caller holds m_mutex.
     void persistLocked();
 
     mutable QMutex m_mutex;
     QString m_path;
     QMap<QString, QVariant> m_values;
-    // What the file holds, as far as this store wrote it.
-    QByteArray m_written;
-    bool m_writtenKnown = false;
-    bool m_unsaved = false;
+    // What the writer knows of the file; shared with the writes still
+    // waiting, which may outlive the store.
+    struct Disk;
+    std::shared_ptr<Disk> m_disk;
 };

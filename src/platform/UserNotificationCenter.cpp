@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Diagnostics.h"
+#include "platform/FileWriter.h"
 #include "platform/FreedesktopNotifications.h"
 #include "platform/SaveNotice.h"
 
@@ -305,15 +306,26 @@ void UserNotificationCenter::removeDeliveredNotifications(const QStringList &ide
 void UserNotificationCenter::load()
 {
     AtomicFile::removeLeftovers(m_storePath);
-    QFile file(m_storePath);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        Diagnostics::log(u"pending notifications could not be read; none are scheduled"_s);
-        return;
+    QByteArray bytes;
+    // A center closed a moment ago may still have its schedule on the way:
+    // that is the schedule, whether or not the disk has it yet.
+    if (const std::optional<FileWriter::Pending> pending
+        = FileWriter::shared().pending(m_storePath)) {
+        if (pending->removed)
+            return;
+        bytes = pending->bytes;
+    } else {
+        QFile file(m_storePath);
+        if (!file.exists())
+            return;
+        if (!file.open(QIODevice::ReadOnly)) {
+            Diagnostics::log(u"pending notifications could not be read; none are scheduled"_s);
+            return;
+        }
+        bytes = file.readAll();
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     const QJsonObject root = document.object();
     if (error.error != QJsonParseError::NoError || !root.value("requests"_L1).isArray()) {
         Diagnostics::log(u"pending notifications were unreadable; none are scheduled"_s);
@@ -361,13 +373,17 @@ void UserNotificationCenter::save()
         requests.append(encode(request));
     const QJsonObject root{{"version"_L1, storeVersion}, {"requests"_L1, requests}};
 
-    // The schedule on disk stays whole until the new one is.
-    const AtomicFile::Outcome outcome
-        = AtomicFile::write(m_storePath, QJsonDocument(root).toJson(QJsonDocument::Compact));
-    if (outcome)
-        SaveNotice::shared().saved(SaveNotice::Kept::NotificationSchedule);
-    else
-        SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule, outcome.reason());
+    // The schedule on disk stays whole until the new one is; the writer
+    // thread puts it there, so a slow disk never holds up the interface.
+    FileWriter::shared().write(
+        FileWriter::Kind::Kept, m_storePath, QJsonDocument(root).toJson(QJsonDocument::Compact),
+        AtomicFile::Access::Usual, [](const AtomicFile::Outcome &outcome) {
+            if (outcome)
+                SaveNotice::shared().saved(SaveNotice::Kept::NotificationSchedule);
+            else
+                SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule,
+                                                outcome.reason());
+        });
 }
 
 void UserNotificationCenter::plan()

@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -94,7 +95,10 @@ void wipeDiskCaches()
                 removeEntry(entry);
         }
     }
-    // Every cached file of the application, the network layer's included.
+    // Every cached file of the application, the network layer's included;
+    // none still on its way to the disk comes back after, unless the disk
+    // holds it past the bound (a start that never ends would cost more).
+    CacheStore::shared().flush(std::chrono::seconds(5));
     removeEntry(QFileInfo(AppPaths::caches()));
     CacheStore::shared().forgetAll();
 }

@@ -7,6 +7,8 @@
 #include "app/RootViewModel.h"
 #include "model/Theme.h"
 #include "platform/AppEvents.h"
+#include "platform/Preferences.h"
+#include "platform/SaveNotice.h"
 #include "support/FullDisk.h"
 #include "support/OffscreenRender.h"
 #include "support/Pixels.h"
@@ -337,7 +339,10 @@ TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOnceOverTheFace)
         const FullDisk disk(64);
         settings->setMethod(u"Karachi"_s);
         settings->setAsr(2);
+        Preferences::standard().sync();
     }
+    // The writer's report reaches the notice on its own thread.
+    QCoreApplication::sendPostedEvents(&SaveNotice::shared());
     ASSERT_TRUE(notice->isVisible());
     EXPECT_EQ(item(u"saveNoticeText"_s)->property("text").toString(),
               u"Your settings could not be saved: File too large. Changes made now are kept only "
@@ -352,7 +357,9 @@ TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOnceOverTheFace)
     {
         const FullDisk disk(64);
         settings->setAsr(1);
+        Preferences::standard().sync();
     }
+    QCoreApplication::sendPostedEvents(&SaveNotice::shared());
     EXPECT_FALSE(notice->isVisible()) << "told once";
     EXPECT_EQ(settings->method(), u"Karachi"_s) << "the clock goes on with what was set";
 }

@@ -196,6 +196,10 @@ TEST_F(EngineLoadTest, TheCachedBundleShowsAtOnceWithTheThemeInForce)
     ClockViewModel::clearCachedBundle(deviceId());
     EXPECT_FALSE(ClockViewModel::loadCachedBundleAny(deviceId()));
     EXPECT_FALSE(BundleCache::place(deviceId()));
+    // A store opened afresh, before and after the writer has removed the files.
+    CacheStore::resetShared();
+    EXPECT_FALSE(ClockViewModel::loadCachedBundleAny(deviceId()));
+    ASSERT_TRUE(CacheStore::shared().flush());
     EXPECT_FALSE(QFile::exists(CacheStore::shared().pathOf(BundleCache::bundleKey(deviceId()))));
 }
 

@@ -358,6 +358,7 @@ TEST_F(LocalAlertsFetch, NothingInAnAnswerChoosesAKeyAPathOrARequest)
     EXPECT_EQ(alerts[6].place, u"x\nnetCache.v1.ts.alerts.city=0, Texas"_s);
 
     const QString key = u"alerts.city.29.760,-95.370"_s;
+    ASSERT_TRUE(CacheStore::shared().flush());
     EXPECT_EQ(QDir(CacheStore::shared().folder()).entryList(QDir::Files | QDir::Hidden),
               QStringList{NetworkDiscipline::entryKey(key)});
     EXPECT_EQ(Preferences::standard().keys(), QStringList());

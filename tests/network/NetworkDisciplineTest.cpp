@@ -111,6 +111,7 @@ TEST_F(Freshness, StoredDataIsFreshAtOnceAndSurvivesARestart)
     EXPECT_TRUE(NetworkDiscipline::isFresh(u"alerts.us.40.713,-74.006"_s, 3600));
     EXPECT_EQ(NetworkDiscipline::loadData(u"alerts.us.40.713,-74.006"_s), bytes);
     EXPECT_EQ(NetworkDiscipline::stamp(u"alerts.us.40.713,-74.006"_s), clock.secondsSince1970());
+    ASSERT_TRUE(CacheStore::shared().flush());
     EXPECT_TRUE(QFile::exists(home.cacheHome() + u"/Sorvane/Entries/net.alerts.us.40.713,-74.006"_s))
         << "each entry is a file of its own among the caches";
     EXPECT_EQ(Preferences::standard().keys(), QStringList()) << "nothing in the settings file";
@@ -148,6 +149,7 @@ TEST_F(Freshness, ADamagedOrCutOffEntryReadsAsNeverStored)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         NetworkDiscipline::storeData(bytes, u"alerts.k"_s);
+        ASSERT_TRUE(CacheStore::shared().flush());
         QFile file(entryFile(u"alerts.k"_s));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray whole = file.readAll();

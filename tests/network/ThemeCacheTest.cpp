@@ -94,6 +94,7 @@ TEST_F(ThemeCacheTest, AFreshStampWithoutAUsableThemeAsksTheServer)
         {"the theme of the wrong type", [&] { storeFresh(R"({"moon_size":"big"})"); }},
         {"the theme's file cut off",
          [] {
+             ASSERT_TRUE(CacheStore::shared().flush());
              QFile file(CacheStore::shared().pathOf(ThemeCache::entryKey));
              ASSERT_TRUE(file.resize(file.size() - 4));
              CacheStore::resetShared();

@@ -1,8 +1,10 @@
 #include "platform/Preferences.h"
 #include "platform/SaveNotice.h"
 #include "support/FullDisk.h"
+#include "support/SlowDisk.h"
 #include "support/TempHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +24,9 @@ TEST(Preferences, StandardStoreLivesInTheConfigFolder)
     TempHome home;
     EXPECT_EQ(Preferences::standard().filePath(), home.configHome() + "/Sorvane/Sorvane.conf");
     Preferences::standard().setString("k", "v");
+    Preferences::standard().sync();
     EXPECT_TRUE(QFile::exists(home.configHome() + "/Sorvane/Sorvane.conf"))
-        << "every write reaches the disk at once";
+        << "every write reaches the disk once synced";
 }
 
 TEST(Preferences, TypedReadsConvertTextReadBackFromDisk)
@@ -147,11 +150,13 @@ TEST(Preferences, StoreFileIsReadableOnlyByTheUser)
         EXPECT_EQ(modeOf(fresh), mode_t(0600)) << "made private before the first write";
         EXPECT_EQ(QFileInfo(fresh).size(), 0);
         store.setString("profile.DEVICE-A.clockId", "clk-aaaa1111");
+        store.sync();
         EXPECT_EQ(modeOf(fresh), mode_t(0600)) << "a new file";
 
         // Removed under a live store: the next write makes it private again.
         ASSERT_TRUE(QFile::remove(fresh));
         store.setString("k", "v");
+        store.sync();
         EXPECT_EQ(modeOf(fresh), mode_t(0600)) << "a file made again";
         EXPECT_EQ(Preferences(fresh).string("k"), "v");
     }
@@ -170,6 +175,7 @@ TEST(Preferences, StoreFileIsReadableOnlyByTheUser)
     EXPECT_EQ(opened.string("clockId"), "clk-aaaa1111");
     EXPECT_EQ(modeOf(earlier), mode_t(0600)) << "a file of an earlier build";
     opened.setString("k", "v");
+    opened.sync();
     EXPECT_EQ(modeOf(earlier), mode_t(0600)) << "a rewritten file";
 }
 
@@ -198,6 +204,7 @@ TEST(Preferences, AFullDiskNeverTearsTheFileAndEverySettingSavedBeforeItSurvives
     const QString path = home.configHome() + u"/Sorvane/Sorvane.conf"_s;
     Preferences prefs(path);
     fillWithSettings(prefs);
+    prefs.sync();
     const QByteArray before = fileBytes(path);
     ASSERT_GT(before.size(), 1000);
     {
@@ -206,6 +213,8 @@ TEST(Preferences, AFullDiskNeverTearsTheFileAndEverySettingSavedBeforeItSurvives
         prefs.setString(u"profile.DEVICE-A.notifyMode"_s, u"beep"_s);
         prefs.setValues({{u"profile.DEVICE-A.method"_s, u"ISNA"_s}});
         prefs.remove(u"profile.DEVICE-A.setting3"_s);
+        prefs.sync();
+        EXPECT_TRUE(prefs.hasUnsavedChanges());
         EXPECT_EQ(fileBytes(path), before) << "the last good file stays as it was";
         EXPECT_EQ(prefs.string(u"profile.DEVICE-A.notifyMode"_s), u"beep"_s)
             << "this run goes on with what the user set";
@@ -222,6 +231,8 @@ TEST(Preferences, AFullDiskNeverTearsTheFileAndEverySettingSavedBeforeItSurvives
 
     // With room again the next change saves the ones made meanwhile too.
     prefs.setBool(u"profile.DEVICE-A.vibrate"_s, false);
+    prefs.sync();
+    EXPECT_FALSE(prefs.hasUnsavedChanges());
     const Preferences fromDisk(path);
     EXPECT_EQ(fromDisk.string(u"profile.DEVICE-A.notifyMode"_s), u"beep"_s);
     EXPECT_EQ(fromDisk.string(u"profile.DEVICE-A.method"_s), u"ISNA"_s);
@@ -240,11 +251,16 @@ TEST(Preferences, AFailedSaveIsToldOnceAndTheNextSaveThatWorksEndsIt)
     QSignalSpy changes(&notice, &SaveNotice::changed);
     {
         const FullDisk disk(100);
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
             prefs.setInteger(u"profile.DEVICE-A.quranResumeAyah"_s, i);
+            // Each change fails on its own: none is folded into the next.
+            prefs.sync();
+        }
         EXPECT_TRUE(prefs.hasUnsavedChanges());
         prefs.sync();
     }
+    // The writer's reports reach the notice on its own thread.
+    QCoreApplication::sendPostedEvents(&notice);
     EXPECT_EQ(changes.size(), 1) << "five failed writes, one message";
     EXPECT_FALSE(notice.settingsSaved());
     EXPECT_EQ(notice.settingsProblem(), u"File too large"_s);
@@ -253,6 +269,7 @@ TEST(Preferences, AFailedSaveIsToldOnceAndTheNextSaveThatWorksEndsIt)
 
     prefs.sync();
     EXPECT_FALSE(prefs.hasUnsavedChanges()) << "sync tries again once there is room";
+    QCoreApplication::sendPostedEvents(&notice);
     EXPECT_TRUE(notice.settingsSaved());
     EXPECT_EQ(notice.text(), QString());
     EXPECT_EQ(Preferences(path).integer(u"profile.DEVICE-A.quranResumeAyah"_s), 4);
@@ -295,6 +312,8 @@ TEST(Preferences, EveryKindOfValueAndKeyReadsBackAsWrittenByTheFileReaderOfEarli
     {
         Preferences prefs(path);
         prefs.setValues(values);
+        // Both readers below read the disk.
+        prefs.sync();
     }
     const Preferences ours(path);
     QSettings theirs(path, QSettings::IniFormat);
@@ -335,6 +354,36 @@ TEST(Preferences, KeysItDoesNotKnowAreDroppedFromMemoryAndFromTheFileAtItsNextWr
     prefs.keepOnlyKnownKeys([](const QString &key) { return key.startsWith(u"profile."_s); });
     EXPECT_EQ(prefs.keys(), QStringList{u"profile.A.method"_s});
     prefs.setString(u"profile.A.asr"_s, u"2"_s);
+    prefs.sync();
     EXPECT_EQ(Preferences(path).keys(), (QStringList{u"profile.A.asr"_s, u"profile.A.method"_s}));
     EXPECT_LT(QFileInfo(path).size(), 100);
+}
+
+TEST(Preferences, AChangeMadeWhileTheDiskIsSlowReturnsAtOnceAndChangesInARowCostOneWrite)
+{
+    TempHome home;
+    const QString path = home.configHome() + u"/Sorvane/Sorvane.conf"_s;
+    Preferences prefs(path);
+    prefs.setString(u"profile.DEVICE-A.method"_s, u"Karachi"_s);
+    prefs.sync();
+    const QByteArray before = fileBytes(path);
+    {
+        SlowDisk disk;
+        prefs.setInteger(u"tasbihCount"_s, 1);
+        ASSERT_TRUE(disk.waitUntilHeld()) << "the caller itself waited for the disk";
+        // A tasbih counted on while the first write is held by the disk.
+        for (int count = 2; count <= 33; ++count)
+            prefs.setInteger(u"tasbihCount"_s, count);
+        EXPECT_EQ(prefs.integer(u"tasbihCount"_s), 33) << "reads serve the new value at once";
+        EXPECT_EQ(fileBytes(path), before) << "the good file stays whole meanwhile";
+        EXPECT_FALSE(disk.syncedOnCaller());
+        EXPECT_EQ(Preferences(path).integer(u"tasbihCount"_s), 33)
+            << "a store opened meanwhile reads what is on its way, not the disk";
+
+        disk.release();
+        prefs.sync();
+        EXPECT_EQ(disk.syncs(), 2) << "the held write, then one for the 32 changes after it";
+    }
+    EXPECT_EQ(Preferences(path).integer(u"tasbihCount"_s), 33);
+    EXPECT_EQ(Preferences(path).string(u"profile.DEVICE-A.method"_s), u"Karachi"_s);
 }

@@ -1,8 +1,10 @@
+#include "platform/FileWriter.h"
 #include "platform/SaveNotice.h"
 #include "platform/UserNotificationCenter.h"
 #include "support/FakeDesktopNotifications.h"
 #include "support/FullDisk.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SlowDisk.h"
 #include "support/TempHome.h"
 #include "support/VirtualClock.h"
 
@@ -235,6 +237,7 @@ TEST_F(UserNotificationCenterTest, ARestartDeliversWhatWasPendingOnDiskAndDropsW
     rig.center().add(request(u"due in five hours"_s, start.addSecs(5 * 3600)));
     rig.center().add(request(u"due in three hours"_s, start.addSecs(3 * 3600)));
     QCoreApplication::processEvents();
+    ASSERT_TRUE(FileWriter::shared().waitUntilIdle());
     ASSERT_TRUE(QFile::exists(rig.storePath()));
 
     rig.restart();
@@ -250,6 +253,31 @@ TEST_F(UserNotificationCenterTest, ARestartDeliversWhatWasPendingOnDiskAndDropsW
     run(clock, 1s);
     EXPECT_EQ(presented(), (QStringList{u"due in an hour"_s, u"due in five hours"_s}));
     EXPECT_TRUE(rig.center().pendingNotificationRequests().isEmpty());
+}
+
+TEST_F(UserNotificationCenterTest, AScheduleSavedWhileTheDiskIsSlowHoldsNothingUpAndIsReadAsSaved)
+{
+    {
+        SlowDisk disk;
+        rig.center().add(request(u"due in an hour"_s, start.addSecs(3600)));
+        // The schedule is saved once control is back in the event loop.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(disk.waitUntilHeld()) << "the interface thread itself waited for the disk";
+        rig.center().add(request(u"due in two hours"_s, start.addSecs(7200)));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(disk.syncedOnCaller());
+        EXPECT_FALSE(QFile::exists(rig.storePath())) << "nothing has reached the disk yet";
+
+        // A center opened meanwhile reads the schedule on its way, not the disk.
+        const UserNotificationCenter opened(&rig.desktop(), rig.storePath());
+        EXPECT_EQ(opened.pendingNotificationRequests().size(), 2);
+
+        disk.release();
+        ASSERT_TRUE(FileWriter::shared().waitUntilIdle());
+        EXPECT_EQ(disk.syncs(), 2) << "the held schedule, then the newest one";
+    }
+    rig.restart();
+    EXPECT_EQ(rig.center().pendingNotificationRequests().size(), 2);
 }
 
 TEST_F(UserNotificationCenterTest, TheStoreKeepsTheWholeRequestAcrossARestart)
@@ -491,6 +519,7 @@ TEST_F(UserNotificationCenterTest, AScheduleThatCannotReachAFullDiskLeavesTheLas
     for (int day = 1; day <= 7; ++day)
         rig.center().add(request(u"adhan.fajr.day%1"_s.arg(day), start.addDays(day)));
     QCoreApplication::processEvents();
+    ASSERT_TRUE(FileWriter::shared().waitUntilIdle());
     QFile saved(rig.storePath());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QByteArray before = saved.readAll();
@@ -500,7 +529,10 @@ TEST_F(UserNotificationCenterTest, AScheduleThatCannotReachAFullDiskLeavesTheLas
         for (int day = 8; day <= 14; ++day)
             rig.center().add(request(u"adhan.fajr.day%1"_s.arg(day), start.addDays(day)));
         QCoreApplication::processEvents();
+        ASSERT_TRUE(FileWriter::shared().waitUntilIdle());
     }
+    // The writer's report reaches the notice on its own thread.
+    QCoreApplication::sendPostedEvents(&SaveNotice::shared());
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), before) << "the week on disk stays whole";
     EXPECT_TRUE(SaveNotice::shared().text().startsWith(

@@ -5,6 +5,7 @@
 #include "ReaderRig.h"
 
 #include "platform/Preferences.h"
+#include "platform/SaveNotice.h"
 #include "quran/QuranPageStyle.h"
 #include "quran/QuranReaderModel.h"
 #include "support/FakeWindowOperations.h"
@@ -550,6 +551,9 @@ TEST_F(QuranReaderTest, TheNoteUnderThePageSaysSoWhenTheReadingPositionCannotBeS
     blocker.close();
 
     reader->goNext();
+    Preferences::standard().sync();
+    // The writer's report reaches the notice on its own thread.
+    QCoreApplication::sendPostedEvents(&SaveNotice::shared());
     EXPECT_EQ(reader->property("savedNoteText").toString(),
               u"Progress cannot be saved: the folder may not be written to"_s);
 }

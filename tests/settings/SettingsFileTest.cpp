@@ -122,6 +122,7 @@ TEST(SettingsFile, KeysTheClockDoesNotKnowAreNotCarriedForward)
     EXPECT_LT(kept.size(), 100);
     for (const QString &key : kept)
         EXPECT_TRUE(SettingsFile::isKnownKey(key)) << qPrintable(key);
+    home.prefs().sync();
     EXPECT_LT(QFileInfo(Preferences::standardPath()).size(), 8000);
     EXPECT_EQ(home.prefs().string(GoogleMapsClient::apiKeyPreference()), u"AIza-kept"_s);
     EXPECT_EQ(home.prefs().integer(Tasbih::countKey), 99);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CacheStore.h"
+#include "platform/FileWriter.h"
 #include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
 #include "settings/AppSettings.h"
@@ -29,9 +30,11 @@ public:
         prefs().setString("sorvane.lastLocalWipeServerHost", InstallCleanup::currentServerHost());
     }
 
-    // Another process start: the preferences are read afresh from disk.
+    // Another process start: what the last one handed the writer is on the
+    // disk, as its quit leaves it, and the preferences are read afresh.
     void restart() const
     {
+        FileWriter::shared().waitUntilIdle();
         Preferences::resetStandard();
         CacheStore::resetShared();
     }

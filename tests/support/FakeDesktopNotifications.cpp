@@ -1,5 +1,7 @@
 #include "support/FakeDesktopNotifications.h"
 
+#include "platform/FileWriter.h"
+
 #include <QPointer>
 
 #include <QCoro/QCoroSignal>
@@ -42,7 +44,7 @@ TestNotificationCenter::TestNotificationCenter()
 
 TestNotificationCenter::~TestNotificationCenter()
 {
-    m_center.reset();
+    stop();
 }
 
 void TestNotificationCenter::stop()
@@ -52,6 +54,9 @@ void TestNotificationCenter::stop()
     m_categories = m_center->notificationCategories();
     m_delegate = m_center->delegate();
     m_center.reset();
+    // The schedule is on the disk, as the quit leaves it (and before the
+    // folder goes).
+    FileWriter::shared().waitUntilIdle();
 }
 
 void TestNotificationCenter::start()

@@ -2,10 +2,12 @@
 
 #include "network/APIClient.h"
 #include "platform/CacheStore.h"
+#include "platform/FileWriter.h"
 #include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
 #include "platform/SaveNotice.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 TempHome::TempHome()
@@ -27,6 +29,10 @@ TempHome::TempHome()
 
 TempHome::~TempHome()
 {
+    // What the test handed to the writer lands in this home before it goes,
+    // and its reports reach the notice before it is put back.
+    FileWriter::shared().waitUntilIdle();
+    QCoreApplication::sendPostedEvents(&SaveNotice::shared());
     m_env.restore();
     Preferences::resetStandard();
     CacheStore::resetShared();

@@ -15,7 +15,8 @@
 // Preferences::standard() is a fresh, empty store inside it, and
 // KeychainStore::shared() keeps its items in a file inside it (never in the
 // machine's own keyring). Its user has not accepted the privacy terms, so
-// nothing reaches the maker's server until a test says otherwise.
+// nothing reaches the maker's server until a test says otherwise. It goes
+// once the writer thread has put what the test handed it into the home.
 class TempHome
 {
 public:

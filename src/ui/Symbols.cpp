@@ -3,12 +3,12 @@
 #include "ui/AppFonts.h"
 
 #include <QFontInfo>
-#include <QThreadPool>
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QRawFont>
+#include <QThreadPool>
 
 #include <cmath>
 

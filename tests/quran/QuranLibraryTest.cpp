@@ -3,13 +3,13 @@
 #include "Printing.h"
 
 #include "quran/QuranLibrary.h"
+#include "support/Eventually.h"
 #include "support/FakeHttpServer.h"
 
 #include "support/QuranEditions.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempHome.h"
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <QDir>
 #include <QFile>
@@ -503,9 +503,9 @@ TEST_F(QuranLibraryTest, OverlappingLoadsEndWithTheLaterTranslation)
     QCoro::Task<> first = library.ensureLoaded(u"de"_s);
     QCoro::Task<> second = library.ensureLoaded(u"fr"_s);
     // The German answer comes only once the French load has been asked for.
-    QDeadlineTimer limit(30'000);
-    while (server.count(u"/v1/quran/de.aburida"_s) == 0 && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // Released only once it waits: a request logged but not yet held would
+    // miss the release and wait for its time-out.
+    ASSERT_TRUE(eventually([this] { return server.waitingForRelease() == 1; }));
     server.release();
     // The first call returns once the later load has ended.
     QCoro::waitFor(std::move(first));

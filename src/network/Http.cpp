@@ -4,13 +4,13 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QSslSocket>
-#include <QThreadPool>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSslSocket>
 #include <QThread>
+#include <QThreadPool>
 
 #include <QCoro/QCoroNetworkReply>
 

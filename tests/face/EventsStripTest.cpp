@@ -21,6 +21,24 @@ Event event(const QString &name, const QString &gregorian, qint64 inDays)
     return Event{u"key_"_s + name, name, gregorian, inDays, 1, u"Shawwal"_s};
 }
 
+// A strip too narrow for all its chips, showing `bundle`, shot as `picture`:
+// its model and its scrolling view.
+struct NarrowStrip {
+    PanelStage stage{"EventsStrip {}", 354, 120};
+    EventsStripModel *strip = nullptr;
+    QQuickItem *view = nullptr;
+
+    NarrowStrip(const ClockBundle &bundle, const QString &picture)
+    {
+        if (!stage.ok())
+            return;
+        stage.set("bundle", handed(bundle));
+        stage.shoot(picture);
+        strip = stage.item()->property("model").value<EventsStripModel *>();
+        view = stage.find("eventsView");
+    }
+};
+
 } // namespace
 
 TEST(EventChips, DetailAndCountdown)
@@ -108,13 +126,12 @@ TEST(EventsStripModel, ThreeEventsCycleEveryThreeAndAHalfSecondsWhileShown)
 TEST(EventsStrip, TheChipMovedToIsCentred)
 {
     Rig r;
-    PanelStage stage("EventsStrip {}", 354, 120);
-    ASSERT_TRUE(stage.ok());
-    stage.set("bundle", handed(newYork()));
-    stage.shoot(u"events-strip-narrow-first@2x.png"_s);
-    auto *strip = stage.item()->property("model").value<EventsStripModel *>();
+    NarrowStrip narrow(newYork(), u"events-strip-narrow-first@2x.png"_s);
+    ASSERT_TRUE(narrow.stage.ok());
+    PanelStage &stage = narrow.stage;
+    EventsStripModel *strip = narrow.strip;
     ASSERT_NE(strip, nullptr);
-    QQuickItem *view = stage.find("eventsView");
+    QQuickItem *view = narrow.view;
     ASSERT_NE(view, nullptr);
     r.clock.advance(3500ms);
     r.clock.advance(3500ms);
@@ -137,13 +154,12 @@ TEST(EventsStrip, ItStandsAtItsChipAtOnceAndGlidesOnlyOnABeat)
     Rig r;
     // Right to left, the first chip stands at the far end of the content, so
     // the strip must move there before anything else.
-    PanelStage stage("EventsStrip {}", 354, 120);
-    ASSERT_TRUE(stage.ok());
-    stage.set("bundle", handed(makkah()));
-    stage.shoot(u"events-strip-narrow-ar-first@2x.png"_s);
-    auto *strip = stage.item()->property("model").value<EventsStripModel *>();
+    NarrowStrip narrow(makkah(), u"events-strip-narrow-ar-first@2x.png"_s);
+    ASSERT_TRUE(narrow.stage.ok());
+    PanelStage &stage = narrow.stage;
+    EventsStripModel *strip = narrow.strip;
     ASSERT_NE(strip, nullptr);
-    auto *view = stage.find("eventsView");
+    QQuickItem *view = narrow.view;
     ASSERT_NE(view, nullptr);
     const QList<QQuickItem *> chips = findAll(stage.item(), "chip");
     ASSERT_GE(chips.size(), 2);

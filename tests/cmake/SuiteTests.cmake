@@ -1,0 +1,84 @@
+# Included by CTest before it runs anything (a TEST_INCLUDE_FILES entry that
+# sets the variables below): one CTest entry per GoogleTest suite of an
+# executable, whose tests then share one process, and one entry per test that
+# must have a process of its own. Starting a test executable (the Qt
+# application, its fonts, and in the sanitizer build the sanitizers' own
+# start) costs more than most tests do, so a process per test spent most of
+# the suite's time starting processes.
+#
+#   SORVANE_SUITE_EXECUTABLE  the test executable
+#   SORVANE_SUITE_PREFIX      put before each entry's name ("face/")
+#   SORVANE_SUITE_ALONE       Suite.Test names run each in a process of its own
+#   SORVANE_SUITE_ENVIRONMENT the tests' environment (NAME=value list)
+#   SORVANE_SUITE_TIMEOUT     seconds a single test may take before it counts as hung
+#
+# Each entry's name is added to SORVANE_SUITE_ENTRIES, for the properties a
+# folder sets on an entry of its own.
+
+if(NOT EXISTS "${SORVANE_SUITE_EXECUTABLE}")
+    add_test("${SORVANE_SUITE_PREFIX}NOT_BUILT" "${SORVANE_SUITE_EXECUTABLE}")
+    return()
+endif()
+
+execute_process(
+    COMMAND env ${SORVANE_SUITE_ENVIRONMENT} "${SORVANE_SUITE_EXECUTABLE}" --gtest_list_tests
+    OUTPUT_VARIABLE listing
+    ERROR_VARIABLE listing_errors
+    RESULT_VARIABLE listing_result
+    TIMEOUT 120)
+if(NOT listing_result EQUAL 0)
+    message(WARNING "${SORVANE_SUITE_EXECUTABLE} did not list its tests (${listing_result}):\n${listing_errors}")
+    # Seen as a failing entry, not as a suite with nothing in it.
+    add_test("${SORVANE_SUITE_PREFIX}LISTING_FAILED" "${SORVANE_SUITE_EXECUTABLE}" --gtest_list_tests)
+    return()
+endif()
+
+# Names never hold these; the comments of parameterised tests may.
+string(REPLACE ";" "" listing "${listing}")
+string(REPLACE "[" "" listing "${listing}")
+string(REPLACE "]" "" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+
+set(suites "")
+set(suite "")
+foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+        set(suite "${CMAKE_MATCH_1}")
+        list(APPEND suites "${suite}")
+        set(count_${suite} 0)
+        set(alone_${suite} "")
+    elseif(line MATCHES "^  ([^ ]+)" AND suite)
+        set(test "${suite}.${CMAKE_MATCH_1}")
+        list(FIND SORVANE_SUITE_ALONE "${test}" alone_at)
+        if(NOT alone_at EQUAL -1)
+            list(APPEND alone_${suite} "${test}")
+        else()
+            math(EXPR count_${suite} "${count_${suite}} + 1")
+        endif()
+    endif()
+endforeach()
+
+# More tests, earlier: the long suites start first on a machine of few cores.
+function(sorvane_suite_entry name filter count)
+    add_test("${name}" "${SORVANE_SUITE_EXECUTABLE}" "--gtest_filter=${filter}")
+    set(SORVANE_SUITE_ENTRIES ${SORVANE_SUITE_ENTRIES} "${name}" PARENT_SCOPE)
+    math(EXPR timeout "${SORVANE_SUITE_TIMEOUT} * ${count}")
+    set_tests_properties("${name}" PROPERTIES
+        ENVIRONMENT "${SORVANE_SUITE_ENVIRONMENT}"
+        TIMEOUT ${timeout}
+        COST ${count})
+endfunction()
+
+foreach(suite IN LISTS suites)
+    if(count_${suite} GREATER 0)
+        set(filter "${suite}.*")
+        if(alone_${suite})
+            list(JOIN alone_${suite} ":" others)
+            string(APPEND filter "-${others}")
+        endif()
+        sorvane_suite_entry("${SORVANE_SUITE_PREFIX}${suite}" "${filter}" ${count_${suite}})
+    endif()
+    foreach(test IN LISTS alone_${suite})
+        sorvane_suite_entry("${SORVANE_SUITE_PREFIX}${test}" "${test}" 1)
+    endforeach()
+endforeach()

@@ -45,6 +45,8 @@ bool peerIsThisUser(const QLocalSocket &peer)
     return credentials.uid == ::getuid();
 }
 
+using FileStatus = struct stat;
+
 // Removes the lock file at `path` when it is still the abandoned one: not
 // locked by a holder, old enough, and still the file the path names. Qt's
 // own removal unlinks by path whatever file is there by then, which may be
@@ -57,19 +59,18 @@ bool removeAbandoned(const QString &path, const std::function<void()> &whileOpen
         return errno == ENOENT;
     if (whileOpen)
         whileOpen();
-    struct stat opened {};
-    struct stat named {};
+    FileStatus opened{};
+    FileStatus named{};
     // The file's time is the kernel's wall clock, so it is compared with that
     // clock, not the clock the program runs on.
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     // A holder keeps its lock locked from the moment it makes it.
-    const bool removed
-        = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0
-          && std::abs(qint64(now.tv_sec) - qint64(opened.st_mtim.tv_sec))
-                 >= SingleInstance::abandonedLockAge.count()
-          && ::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev
-          && named.st_ino == opened.st_ino && ::unlink(name.constData()) == 0;
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0
+                         && std::abs(qint64(now.tv_sec) - qint64(opened.st_mtim.tv_sec))
+                                >= SingleInstance::abandonedLockAge.count()
+                         && ::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev
+                         && named.st_ino == opened.st_ino && ::unlink(name.constData()) == 0;
     ::close(fd);
     return removed;
 }

@@ -336,8 +336,9 @@ TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOverTheFaceAheadOfWhatFailed
     const auto shown = [&] {
         // The writer's report reaches the notice on its own thread.
         QCoreApplication::sendPostedEvents(&SaveNotice::shared());
-        return notice->isVisible() ? item(u"saveNoticeText"_s)->property("text").toString()
-                                   : QString();
+        return notice->isVisible()
+                   ? item(u"saveNoticeText"_s)->property("text").toString().toStdString()
+                   : std::string();
     };
 
     // The schedule could not be saved first; its notice is on show.
@@ -349,24 +350,24 @@ TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOverTheFaceAheadOfWhatFailed
         settings->setAsr(2);
         Preferences::standard().sync();
     }
-    EXPECT_EQ(shown(), u"Your settings and the prayer notification schedule could not be saved: "
-                       u"File too large. Changes made now are kept only until Sorvane closes. "
-                       u"Notifications may not come after Sorvane restarts."_s);
+    EXPECT_EQ(shown(), "Your settings and the prayer notification schedule could not be saved: "
+                       "File too large. Changes made now are kept only until Sorvane closes. "
+                       "Notifications may not come after Sorvane restarts.");
     const QRectF box = notice->mapRectToScene(notice->boundingRect());
     EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(box));
     EXPECT_GT(notice->z(), item(u"faceLayer"_s)->z()) << "over the face";
     OffscreenRender::save(OffscreenRender::grab(window), u"root-save-notice.png"_s);
 
     click(item(u"saveNoticeDismiss"_s));
-    EXPECT_EQ(shown(), QString());
+    EXPECT_EQ(shown(), "");
     {
         const FullDisk disk(64);
         settings->setUse24HourClock(!settings->use24HourClock());
         Preferences::standard().sync();
     }
-    EXPECT_EQ(shown(), u"The latest change to your settings and the prayer notification schedule "
-                       u"could not be saved: File too large. That change is kept only until "
-                       u"Sorvane closes. Notifications may not come after Sorvane restarts."_s)
+    EXPECT_EQ(shown(), "The latest change to your settings and the prayer notification schedule "
+                       "could not be saved: File too large. That change is kept only until "
+                       "Sorvane closes. Notifications may not come after Sorvane restarts.")
         << "a change made after OK is told";
     EXPECT_EQ(settings->method(), u"Karachi"_s) << "the clock goes on with what was set";
 
@@ -374,5 +375,5 @@ TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOverTheFaceAheadOfWhatFailed
     settings->setAsr(1);
     Preferences::standard().sync();
     SaveNotice::shared().saved(SaveNotice::Kept::NotificationSchedule);
-    EXPECT_EQ(shown(), QString());
+    EXPECT_EQ(shown(), "");
 }

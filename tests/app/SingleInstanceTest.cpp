@@ -8,8 +8,8 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
-#include <QSysInfo>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -248,7 +248,8 @@ void leaveEmptyLock(const QString &lockPath, std::chrono::seconds age)
 
 ino_t inode(const QString &path)
 {
-    struct stat status {};
+    using FileStatus = struct stat;
+    FileStatus status{};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
@@ -268,9 +269,8 @@ TEST(SingleInstance, TwoStartsTakingOverAnAbandonedLockAtOnceLeaveExactlyOneHold
     // open, about to remove it, when the second takes it over from start to
     // end; the first then removes, by its path, whatever is there.
     bool secondTook = false;
-    const bool firstTook = SingleInstance::takeAbandonedLock(first, lockPath, [&] {
-        secondTook = SingleInstance::takeAbandonedLock(second, lockPath);
-    });
+    const bool firstTook = SingleInstance::takeAbandonedLock(
+        first, lockPath, [&] { secondTook = SingleInstance::takeAbandonedLock(second, lockPath); });
 
     EXPECT_NE(firstTook, secondTook) << "exactly one start holds the lock";
     EXPECT_EQ(first.isLocked(), firstTook);

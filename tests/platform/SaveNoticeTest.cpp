@@ -61,7 +61,8 @@ struct Sequence {
 };
 
 const Sequence sequences[] = {
-    {"a failure repeated is told once", {failed(Kept::Settings), failed(Kept::Settings)},
+    {"a failure repeated is told once",
+     {failed(Kept::Settings), failed(Kept::Settings)},
      settingsFull},
     {"the settings come first although the identity failed first",
      {failed(Kept::Identity), failed(Kept::Settings)},
@@ -81,13 +82,15 @@ const Sequence sequences[] = {
      u"Your settings could not be saved: the disk is full. The prayer notification schedule "
      u"could not be saved: permission denied. Changes made now are kept only until Sorvane "
      u"closes. Notifications may not come after Sorvane restarts."_s},
-    {"a change to the settings after OK is told", {failed(Kept::Settings), ok,
-     failed(Kept::Settings)}, changeLost},
+    {"a change to the settings after OK is told",
+     {failed(Kept::Settings), ok, failed(Kept::Settings)},
+     changeLost},
     {"and every later change after OK too",
      {failed(Kept::Settings), ok, failed(Kept::Settings), ok, failed(Kept::Settings)},
      changeLost},
     {"a schedule saved again by itself after OK is not told again",
-     {failed(Kept::NotificationSchedule), ok, failed(Kept::NotificationSchedule)}, QString()},
+     {failed(Kept::NotificationSchedule), ok, failed(Kept::NotificationSchedule)},
+     QString()},
     {"OK puts the text away", {failed(Kept::Settings), failed(Kept::Identity), ok}, QString()},
     {"another reason is a new trouble",
      {failed(Kept::Settings), ok, failed(Kept::Settings, u"the folder is read-only"_s)},
@@ -97,8 +100,7 @@ const Sequence sequences[] = {
      {failed(Kept::Identity), failed(Kept::Settings), saved(Kept::Settings)},
      u"This clock's identity could not be saved: the disk is full."_s},
     {"the text goes once every kind that failed is saved again",
-     {failed(Kept::Identity), failed(Kept::Settings), saved(Kept::Settings),
-      saved(Kept::Identity)},
+     {failed(Kept::Identity), failed(Kept::Settings), saved(Kept::Settings), saved(Kept::Identity)},
      QString()},
     {"settings saved again end the lost change too",
      {failed(Kept::Settings), ok, failed(Kept::Settings), saved(Kept::Settings),
@@ -120,7 +122,7 @@ TEST(SaveNotice, EachSequenceOfFailuresAndSavesShowsWhatCannotBeSavedNow)
         SCOPED_TRACE(sequence.what);
         notice.reset();
         play(notice, sequence.steps);
-        EXPECT_EQ(notice.text(), sequence.shown);
+        EXPECT_EQ(notice.text().toStdString(), sequence.shown.toStdString());
     }
 }
 

@@ -386,8 +386,9 @@ TEST_F(SettingsViewTest, ASettingThatCannotBeSavedIsNamedFirstAndEachLaterChange
         // The writer's report reaches the notice on its own thread.
         QCoreApplication::sendPostedEvents(&SaveNotice::shared());
         settle();
-        return showing(u"saveNotice"_s) ? item(u"saveNoticeText"_s)->property("text").toString()
-                                        : QString();
+        return showing(u"saveNotice"_s)
+                   ? item(u"saveNoticeText"_s)->property("text").toString().toStdString()
+                   : std::string();
     };
     // Switching between 12-hour and 24-hour time, the disk full or not.
     const auto choose = [this](const QString &segment, bool diskFull) {
@@ -400,29 +401,29 @@ TEST_F(SettingsViewTest, ASettingThatCannotBeSavedIsNamedFirstAndEachLaterChange
 
     // Something else could not be saved first, and its notice was put away.
     SaveNotice::shared().saveFailed(SaveNotice::Kept::Identity, u"File too large"_s);
-    EXPECT_EQ(shown(), u"This clock's identity could not be saved: File too large."_s);
+    EXPECT_EQ(shown(), "This clock's identity could not be saved: File too large.");
     ASSERT_TRUE(click(u"saveNoticeDismiss"_s));
-    EXPECT_EQ(shown(), QString());
+    EXPECT_EQ(shown(), "");
 
     choose(u"timeFormatSegment0"_s, true);
     EXPECT_FALSE(settings->use24HourClock());
-    EXPECT_EQ(shown(), u"Your settings and this clock's identity could not be saved: File too "
-                       u"large. Changes made now are kept only until Sorvane closes."_s);
+    EXPECT_EQ(shown(), "Your settings and this clock's identity could not be saved: File too "
+                       "large. Changes made now are kept only until Sorvane closes.");
     save(u"settings-save-notice.png"_s);
 
     ASSERT_TRUE(click(u"saveNoticeDismiss"_s));
-    EXPECT_EQ(shown(), QString());
+    EXPECT_EQ(shown(), "");
     choose(u"timeFormatSegment1"_s, true);
-    EXPECT_EQ(shown(), u"The latest change to your settings and this clock's identity could not "
-                       u"be saved: File too large. That change is kept only until Sorvane "
-                       u"closes."_s)
+    EXPECT_EQ(shown(), "The latest change to your settings and this clock's identity could not "
+                       "be saved: File too large. That change is kept only until Sorvane "
+                       "closes.")
         << "a change made after OK is told";
 
     // Room again: the next change is saved, and the bar keeps only what still fails.
     choose(u"timeFormatSegment0"_s, false);
-    EXPECT_EQ(shown(), u"This clock's identity could not be saved: File too large."_s);
+    EXPECT_EQ(shown(), "This clock's identity could not be saved: File too large.");
     SaveNotice::shared().saved(SaveNotice::Kept::Identity);
-    EXPECT_EQ(shown(), QString()) << "everything that failed is saved again";
+    EXPECT_EQ(shown(), "") << "everything that failed is saved again";
 }
 
 TEST_F(SettingsViewTest, TheAdhanPaneShowsEachSectionAndItsSwitchChangesTheFooter)

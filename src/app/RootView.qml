@@ -81,8 +81,8 @@ Item {
         }
     }
 
-    // Told once when something the user set could not be saved, over
-    // whichever layer shows; the ringing overlay covers it.
+    // What could not be saved, over whichever layer shows; the ringing
+    // overlay covers it.
     SaveNoticeBar {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom

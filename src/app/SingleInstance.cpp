@@ -6,13 +6,21 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +43,36 @@ bool peerIsThisUser(const QLocalSocket &peer)
     if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return false;
     return credentials.uid == ::getuid();
+}
+
+using FileStatus = struct stat;
+
+// Removes the lock file at `path` when it is still the abandoned one: not
+// locked by a holder, old enough, and still the file the path names. Qt's
+// own removal unlinks by path whatever file is there by then, which may be
+// another start's fresh lock.
+bool removeAbandoned(const QString &path, const std::function<void()> &whileOpen)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ENOENT;
+    if (whileOpen)
+        whileOpen();
+    FileStatus opened{};
+    FileStatus named{};
+    // The file's time is the kernel's wall clock, so it is compared with that
+    // clock, not the clock the program runs on.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // A holder keeps its lock locked from the moment it makes it.
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0
+                         && std::abs(qint64(now.tv_sec) - qint64(opened.st_mtim.tv_sec))
+                                >= SingleInstance::abandonedLockAge.count()
+                         && ::lstat(name.constData(), &named) == 0 && named.st_dev == opened.st_dev
+                         && named.st_ino == opened.st_ino && ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
 }
 
 } // namespace
@@ -95,8 +133,17 @@ SingleInstance::Start SingleInstance::start(const QStringList &messages)
     if (m_lock.error() == QLockFile::LockFailedError) {
         if (handOver(messages))
             return Start::HandedOver;
-        if (takeUnreadableLock())
+        if (takeAbandonedLock(m_lock, m_socketPath + u".lock"_s)) {
+            Diagnostics::log(u"took over a single-instance lock that named no clock"_s);
             return listen() ? Start::Primary : Start::Alone;
+        }
+        // Another start may have taken it over at the same moment: that one
+        // is the clock now.
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (m_lock.getLockInfo(&pid, &host, &application) && handOver(messages))
+            return Start::HandedOver;
         Diagnostics::log(u"another Sorvane holds the lock but does not answer"_s);
         return Start::Alone;
     }
@@ -104,21 +151,23 @@ SingleInstance::Start SingleInstance::start(const QStringList &messages)
     return Start::Alone;
 }
 
-bool SingleInstance::takeUnreadableLock()
+bool SingleInstance::takeAbandonedLock(QLockFile &lock, const QString &lockPath,
+                                       const std::function<void()> &whileOpen)
 {
-    // A start killed between making the lock and writing it leaves a lock
-    // that names no process, which Qt never counts as stale. With no clock
-    // answering on the socket it holds nothing. A clock that does hold it
-    // keeps it locked, so removing it fails.
+    // Qt never counts a lock that names no process as stale. Taking it over
+    // is serialised the way Qt serialises removing a stale lock, through the
+    // same companion lock: reading what the lock names, removing it and
+    // making it anew happen under it, so a second start finds either the
+    // abandoned file untouched or a lock that names the first.
+    QLockFile companion(lockPath + u".rmlock"_s);
+    if (!companion.tryLock(0))
+        return false;
     qint64 pid = 0;
     QString host;
     QString application;
-    if (m_lock.getLockInfo(&pid, &host, &application))
+    if (lock.getLockInfo(&pid, &host, &application))
         return false;
-    if (!m_lock.removeStaleLockFile() || !m_lock.tryLock(0))
-        return false;
-    Diagnostics::log(u"took over a single-instance lock that named no clock"_s);
-    return true;
+    return removeAbandoned(lockPath, whileOpen) && lock.tryLock(0);
 }
 
 bool SingleInstance::listen()

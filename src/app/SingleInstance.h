@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -68,6 +69,17 @@ public:
 
     bool listening() const;
 
+    // Takes the lock at `lockPath` (which `lock` stands for) when it names no
+    // process: left by a start killed between making it and writing it.
+    // Starts taking it over at the same moment are serialised, so at most one
+    // of them holds it after. `whileOpen` runs once the abandoned file is
+    // open and before it is removed: a seam where tests replay another start.
+    static bool takeAbandonedLock(QLockFile &lock, const QString &lockPath,
+                                  const std::function<void()> &whileOpen = {});
+    // A lock that names no process is only abandoned once it is this old: a
+    // start makes and writes its lock in far less.
+    static constexpr std::chrono::seconds abandonedLockAge{2};
+
 Q_SIGNALS:
     void reopenRequested();
     void linkReceived(const QUrl &url);
@@ -82,7 +94,6 @@ private:
     bool listen();
     bool openServer();
     void checkListening();
-    bool takeUnreadableLock();
     bool handOver(const QStringList &messages);
     void serve(QLocalSocket *peer);
     void makeRoomForPeer();

@@ -21,10 +21,12 @@ SaveNotice &SaveNotice::shared()
 
 void SaveNotice::saveFailed(Kept what, const QString &reason)
 {
+    // A failure always has a reason to tell, if only that it is not known.
+    const QString told = reason.trimmed().isEmpty() ? u"the reason is not known"_s : reason;
     if (QThread::currentThread() == thread())
-        apply(what, true, reason);
+        apply(what, true, told);
     else
-        QMetaObject::invokeMethod(this, [this, what, reason] { apply(what, true, reason); });
+        QMetaObject::invokeMethod(this, [this, what, told] { apply(what, true, told); });
 }
 
 void SaveNotice::saved(Kept what)
@@ -39,6 +41,7 @@ void SaveNotice::dismiss()
 {
     if (m_text.isEmpty())
         return;
+    m_dismissed = true;
     m_text.clear();
     Q_EMIT changed();
 }
@@ -49,6 +52,8 @@ void SaveNotice::reset()
         m_failing[i] = false;
         m_reason[i].clear();
     }
+    m_dismissed = false;
+    m_changeLost = false;
     m_text.clear();
     Q_EMIT changed();
 }
@@ -56,37 +61,103 @@ void SaveNotice::reset()
 void SaveNotice::apply(Kept what, bool failed, const QString &reason)
 {
     const int kind = int(what);
-    if (failed == m_failing[kind])
-        return;
-    const QString shownForIt = textFor(what, m_reason[kind]);
-    m_failing[kind] = failed;
-    m_reason[kind] = reason;
-    Diagnostics::log(textFor(what, reason));
     if (failed) {
-        // A trouble already shown is not replaced by the next one.
-        if (m_text.isEmpty())
-            m_text = textFor(what, reason);
-    } else if (m_text == shownForIt) {
-        m_text.clear();
+        if (!m_failing[kind] || m_reason[kind] != reason) {
+            // A new trouble, or the same one for another reason.
+            m_failing[kind] = true;
+            m_reason[kind] = reason;
+            m_dismissed = false;
+            Diagnostics::log(logLine(what, reason));
+        } else if (what == Kept::Settings && m_dismissed) {
+            // The user put the text away and has changed something since,
+            // which is now kept only in memory too.
+            m_changeLost = true;
+            m_dismissed = false;
+            Diagnostics::log(u"a change to the settings could not be saved either"_s);
+        } else {
+            return;
+        }
+    } else {
+        if (!m_failing[kind])
+            return;
+        m_failing[kind] = false;
+        m_reason[kind].clear();
+        if (what == Kept::Settings)
+            m_changeLost = false;
+        Diagnostics::log(logLine(what, QString()));
     }
+    m_text = m_dismissed ? QString() : compose();
     Q_EMIT changed();
 }
 
-QString SaveNotice::textFor(Kept what, const QString &reason)
+namespace {
+
+QString subject(SaveNotice::Kept what, bool changeLost)
 {
-    const bool resolved = reason.isEmpty();
+    switch (what) {
+    case SaveNotice::Kept::Settings:
+        return changeLost ? u"the latest change to your settings"_s : u"your settings"_s;
+    case SaveNotice::Kept::NotificationSchedule:
+        return u"the prayer notification schedule"_s;
+    case SaveNotice::Kept::Identity:
+        return u"this clock's identity"_s;
+    }
+    return QString();
+}
+
+// "A, B and C could not be saved: reason."
+QString notSaved(const QStringList &subjects, const QString &reason)
+{
+    QString listed = subjects.size() < 2 ? subjects.value(0)
+                                         : subjects.first(subjects.size() - 1).join(u", "_s)
+                                               + u" and "_s + subjects.last();
+    if (!listed.isEmpty())
+        listed[0] = listed[0].toUpper();
+    return u"%1 could not be saved: %2."_s.arg(listed, reason);
+}
+
+} // namespace
+
+QString SaveNotice::compose() const
+{
+    // One sentence for each reason, in the order of the kinds it holds back.
+    QStringList sentences;
+    QStringList toldReasons;
+    for (int kind = 0; kind < kinds; ++kind) {
+        if (!m_failing[kind] || toldReasons.contains(m_reason[kind]))
+            continue;
+        const QString &reason = m_reason[kind];
+        toldReasons.append(reason);
+        QStringList subjects;
+        for (int other = kind; other < kinds; ++other) {
+            if (m_failing[other] && m_reason[other] == reason)
+                subjects.append(subject(Kept(other), m_changeLost));
+        }
+        sentences.append(notSaved(subjects, reason));
+    }
+    if (sentences.isEmpty())
+        return QString();
+    // What it means for the user, most important first.
+    if (m_failing[int(Kept::Settings)]) {
+        sentences.append(m_changeLost ? u"That change is kept only until Sorvane closes."_s
+                                      : u"Changes made now are kept only until Sorvane closes."_s);
+    }
+    if (m_failing[int(Kept::NotificationSchedule)])
+        sentences.append(u"Notifications may not come after Sorvane restarts."_s);
+    return sentences.join(u' ');
+}
+
+QString SaveNotice::logLine(Kept what, const QString &reason)
+{
+    if (!reason.isEmpty())
+        return notSaved({subject(what, false)}, reason);
     switch (what) {
     case Kept::Settings:
-        return resolved ? u"Settings are saved again."_s
-                        : u"Your settings could not be saved: %1. Changes made now are kept only "
-                          u"until Sorvane closes."_s.arg(reason);
+        return u"Settings are saved again."_s;
     case Kept::NotificationSchedule:
-        return resolved ? u"The prayer notification schedule is saved again."_s
-                        : u"The prayer notification schedule could not be saved: %1. "
-                          u"Notifications may not come after Sorvane restarts."_s.arg(reason);
+        return u"The prayer notification schedule is saved again."_s;
     case Kept::Identity:
-        return resolved ? u"This clock's identity is saved again."_s
-                        : u"This clock's identity could not be saved: %1."_s.arg(reason);
+        return u"This clock's identity is saved again."_s;
     }
     return QString();
 }

@@ -4,10 +4,14 @@
 #include <QString>
 
 // What the user is told when something the clock keeps for them could not be
-// saved (a full disk, a read-only home). Told once: the first failure sets
-// the text and writes one diagnostics line; failures after it add nothing
-// until a save of the same kind works again, which ends the trouble and
-// clears the text. The user may also put the text away.
+// saved (a full disk, a read-only home). The text names every kind that
+// cannot be saved now, the user's own settings first, whichever failed
+// first; it goes once every kind that failed has been saved again. Each
+// trouble is told once: a failure repeated adds nothing, and a text the user
+// put away stays away, unless there is something new to tell: another kind
+// failing, another reason, or a change to the settings that could not be
+// saved after the user put the text away (it lasts only until the clock
+// closes, so the user hears of it).
 //
 // Reports may come from any thread; the state changes on the object's own
 // (the main) thread.
@@ -20,6 +24,7 @@ class SaveNotice : public QObject
     Q_PROPERTY(bool settingsSaved READ settingsSaved NOTIFY changed)
 
 public:
+    // In the order the text names them.
     enum class Kept {
         Settings,
         NotificationSchedule,
@@ -46,10 +51,17 @@ Q_SIGNALS:
 private:
     using QObject::QObject;
     void apply(Kept what, bool failed, const QString &reason);
-    static QString textFor(Kept what, const QString &reason);
+    // What the bar says for the kinds failing now.
+    QString compose() const;
+    // The diagnostics line of one kind's failure or recovery.
+    static QString logLine(Kept what, const QString &reason);
 
     static constexpr int kinds = 3;
     bool m_failing[kinds] = {};
     QString m_reason[kinds];
+    // The user put the text away and nothing new has come since.
+    bool m_dismissed = false;
+    // A change to the settings failed after the user had put the text away.
+    bool m_changeLost = false;
     QString m_text;
 };

@@ -168,7 +168,7 @@ Window {
         }
     }
 
-    // Told once when a setting could not be saved, over the pane.
+    // What could not be saved, over the pane.
     SaveNoticeBar {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom

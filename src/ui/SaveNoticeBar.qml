@@ -1,8 +1,8 @@
 import QtQuick
 import Sorvane
 
-// The line that tells the user once that something could not be saved, with
-// "OK" to put it away. Its parent places it; it shows only while there is
+// The line that tells the user what could not be saved, with "OK" to put it
+// away. Its parent places it; it shows only while there is
 // something to tell.
 Rectangle {
     id: root

@@ -6,10 +6,9 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The bar that tells the user once that something could not be saved
-// (SaveNotice): its text, whether it shows, and its look. The clock's window
-// and the settings window show the same bar; putting it away in one puts it
-// away in both.
+// The bar that tells the user what could not be saved (SaveNotice): its
+// text, whether it shows, and its look. The clock's window and the settings
+// window show the same bar; putting it away in one puts it away in both.
 class SaveNoticeModel : public QObject
 {
     Q_OBJECT

@@ -320,7 +320,7 @@ TEST_F(RootViewTest, ClosingTheSettingsWithItsOwnButtonAppliesAsDoneDoes)
         << "the adhan times follow";
 }
 
-TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOnceOverTheFace)
+TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOverTheFaceAheadOfWhatFailedFirst)
 {
     acceptTerms();
     ASSERT_TRUE(open());
@@ -333,7 +333,16 @@ TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOnceOverTheFace)
     QQuickItem *notice = item(u"saveNotice"_s);
     ASSERT_NE(notice, nullptr);
     EXPECT_FALSE(notice->isVisible());
+    const auto shown = [&] {
+        // The writer's report reaches the notice on its own thread.
+        QCoreApplication::sendPostedEvents(&SaveNotice::shared());
+        return notice->isVisible()
+                   ? item(u"saveNoticeText"_s)->property("text").toString().toStdString()
+                   : std::string();
+    };
 
+    // The schedule could not be saved first; its notice is on show.
+    SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule, u"File too large"_s);
     {
         // The disk fills up: the settings file can no longer be written.
         const FullDisk disk(64);
@@ -341,25 +350,30 @@ TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOnceOverTheFace)
         settings->setAsr(2);
         Preferences::standard().sync();
     }
-    // The writer's report reaches the notice on its own thread.
-    QCoreApplication::sendPostedEvents(&SaveNotice::shared());
-    ASSERT_TRUE(notice->isVisible());
-    EXPECT_EQ(item(u"saveNoticeText"_s)->property("text").toString(),
-              u"Your settings could not be saved: File too large. Changes made now are kept only "
-              u"until Sorvane closes."_s);
+    EXPECT_EQ(shown(), "Your settings and the prayer notification schedule could not be saved: "
+                       "File too large. Changes made now are kept only until Sorvane closes. "
+                       "Notifications may not come after Sorvane restarts.");
     const QRectF box = notice->mapRectToScene(notice->boundingRect());
     EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(box));
     EXPECT_GT(notice->z(), item(u"faceLayer"_s)->z()) << "over the face";
     OffscreenRender::save(OffscreenRender::grab(window), u"root-save-notice.png"_s);
 
     click(item(u"saveNoticeDismiss"_s));
-    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(shown(), "");
     {
         const FullDisk disk(64);
-        settings->setAsr(1);
+        settings->setUse24HourClock(!settings->use24HourClock());
         Preferences::standard().sync();
     }
-    QCoreApplication::sendPostedEvents(&SaveNotice::shared());
-    EXPECT_FALSE(notice->isVisible()) << "told once";
+    EXPECT_EQ(shown(), "The latest change to your settings and the prayer notification schedule "
+                       "could not be saved: File too large. That change is kept only until "
+                       "Sorvane closes. Notifications may not come after Sorvane restarts.")
+        << "a change made after OK is told";
     EXPECT_EQ(settings->method(), u"Karachi"_s) << "the clock goes on with what was set";
+
+    // Room again: the bar goes once both are saved again.
+    settings->setAsr(1);
+    Preferences::standard().sync();
+    SaveNotice::shared().saved(SaveNotice::Kept::NotificationSchedule);
+    EXPECT_EQ(shown(), "");
 }

@@ -2,11 +2,14 @@
 #include "support/Eventually.h"
 #include "support/VirtualClock.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
-#include <QSysInfo>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -228,6 +232,95 @@ TEST(SingleInstance, AnEmptyLockLeftByAStartKilledWhileMakingItIsTakenOver)
     SingleInstance second(path);
     EXPECT_EQ(second.start(SingleInstance::messagesFor({})), SingleInstance::Start::HandedOver);
     ASSERT_TRUE(eventually([&] { return reopens.size() == 1; }));
+}
+
+namespace {
+
+// A lock file that names no process, as a start killed while making it
+// leaves it, last touched `age` ago.
+void leaveEmptyLock(const QString &lockPath, std::chrono::seconds age)
+{
+    QFile lock(lockPath);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-age.count()),
+                                 QFileDevice::FileModificationTime));
+}
+
+ino_t inode(const QString &path)
+{
+    using FileStatus = struct stat;
+    FileStatus status{};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+TEST(SingleInstance, TwoStartsTakingOverAnAbandonedLockAtOnceLeaveExactlyOneHoldingIt)
+{
+    QTemporaryDir folder;
+    const QString lockPath = folder.filePath(QStringLiteral("sorvane.socket.lock"));
+    leaveEmptyLock(lockPath, 1h);
+    QLockFile first(lockPath);
+    QLockFile second(lockPath);
+    first.setStaleLockTime(0);
+    second.setStaleLockTime(0);
+
+    // The order that let both hold it: the first start has the abandoned file
+    // open, about to remove it, when the second takes it over from start to
+    // end; the first then removes, by its path, whatever is there.
+    bool secondTook = false;
+    const bool firstTook = SingleInstance::takeAbandonedLock(
+        first, lockPath, [&] { secondTook = SingleInstance::takeAbandonedLock(second, lockPath); });
+
+    EXPECT_NE(firstTook, secondTook) << "exactly one start holds the lock";
+    EXPECT_EQ(first.isLocked(), firstTook);
+    EXPECT_EQ(second.isLocked(), secondTook);
+    // The lock on the disk is the holder's: a third start finds it held and
+    // naming this process.
+    QLockFile third(lockPath);
+    third.setStaleLockTime(0);
+    EXPECT_FALSE(third.tryLock(0));
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    ASSERT_TRUE(third.getLockInfo(&pid, &host, &application));
+    EXPECT_EQ(pid, QCoreApplication::applicationPid());
+    // Neither leaves the companion lock behind.
+    EXPECT_FALSE(QFile::exists(lockPath + QStringLiteral(".rmlock")));
+}
+
+TEST(SingleInstance, AnEmptyLockIsTakenOverOnlyOnceItIsOldAndOnlyWhenNobodyHoldsIt)
+{
+    QTemporaryDir folder;
+    const QString lockPath = folder.filePath(QStringLiteral("sorvane.socket.lock"));
+
+    // Made a moment ago, and not yet written by the start that made it.
+    leaveEmptyLock(lockPath, 0s);
+    const ino_t fresh = inode(lockPath);
+    QLockFile taker(lockPath);
+    taker.setStaleLockTime(0);
+    EXPECT_FALSE(SingleInstance::takeAbandonedLock(taker, lockPath));
+    EXPECT_EQ(inode(lockPath), fresh) << "left where it is";
+
+    // Held by a running clock whose lock file was emptied under it.
+    QFile::remove(lockPath);
+    QLockFile holder(lockPath);
+    ASSERT_TRUE(holder.tryLock(0));
+    QFile(lockPath).resize(0);
+    QFile emptied(lockPath);
+    ASSERT_TRUE(emptied.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(emptied.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                    QFileDevice::FileModificationTime));
+    emptied.close();
+    const ino_t held = inode(lockPath);
+    EXPECT_FALSE(SingleInstance::takeAbandonedLock(taker, lockPath));
+    EXPECT_EQ(inode(lockPath), held);
+    holder.unlock();
+
+    // Old and held by nobody: taken.
+    leaveEmptyLock(lockPath, SingleInstance::abandonedLockAge + 1s);
+    EXPECT_TRUE(SingleInstance::takeAbandonedLock(taker, lockPath));
+    EXPECT_TRUE(taker.isLocked());
 }
 
 TEST(SingleInstance, ALockHeldByARunningClockIsNeverTakenOverEvenWhenItDoesNotAnswer)

@@ -3,6 +3,7 @@
 #include "adhan/AdhanAudioCache.h"
 #include "adhan/AdhanPlayer.h"
 #include "adhan/MacPrayerAlarmService.h"
+#include "platform/SaveNotice.h"
 #include "settings_window/AdhanPaneModel.h"
 #include "settings_window/ApiPaneModel.h"
 #include "settings_window/LocationPaneModel.h"
@@ -12,6 +13,7 @@
 #include "support/FakeDesktopNotifications.h"
 #include "support/FakeSound.h"
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
 #include "support/IgnoredLeaks.h"
 #include "support/LoginItems.h"
 #include "support/OffscreenRender.h"
@@ -22,6 +24,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+
+#include <optional>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -369,6 +373,57 @@ TEST_F(SettingsViewTest, TheGeneralPaneShowsItsChoicesAndCleansTheNameAsItIsType
     QTest::keyClick(window, Qt::Key_Escape);
     settle();
     EXPECT_EQ(settings->lang(), u"ar"_s);
+}
+
+TEST_F(SettingsViewTest, ASettingThatCannotBeSavedIsNamedFirstAndEachLaterChangeIsTold)
+{
+    settings->setUse24HourClock(true);
+    Preferences::standard().sync();
+    ASSERT_TRUE(open(SettingsPane::General));
+    scrollTo(u"generalPane"_s, u"displaySection"_s);
+    EXPECT_FALSE(showing(u"saveNotice"_s));
+    const auto shown = [this] {
+        // The writer's report reaches the notice on its own thread.
+        QCoreApplication::sendPostedEvents(&SaveNotice::shared());
+        settle();
+        return showing(u"saveNotice"_s)
+                   ? item(u"saveNoticeText"_s)->property("text").toString().toStdString()
+                   : std::string();
+    };
+    // Switching between 12-hour and 24-hour time, the disk full or not.
+    const auto choose = [this](const QString &segment, bool diskFull) {
+        std::optional<FullDisk> disk;
+        if (diskFull)
+            disk.emplace(64);
+        EXPECT_TRUE(click(segment));
+        Preferences::standard().sync();
+    };
+
+    // Something else could not be saved first, and its notice was put away.
+    SaveNotice::shared().saveFailed(SaveNotice::Kept::Identity, u"File too large"_s);
+    EXPECT_EQ(shown(), "This clock's identity could not be saved: File too large.");
+    ASSERT_TRUE(click(u"saveNoticeDismiss"_s));
+    EXPECT_EQ(shown(), "");
+
+    choose(u"timeFormatSegment0"_s, true);
+    EXPECT_FALSE(settings->use24HourClock());
+    EXPECT_EQ(shown(), "Your settings and this clock's identity could not be saved: File too "
+                       "large. Changes made now are kept only until Sorvane closes.");
+    save(u"settings-save-notice.png"_s);
+
+    ASSERT_TRUE(click(u"saveNoticeDismiss"_s));
+    EXPECT_EQ(shown(), "");
+    choose(u"timeFormatSegment1"_s, true);
+    EXPECT_EQ(shown(), "The latest change to your settings and this clock's identity could not "
+                       "be saved: File too large. That change is kept only until Sorvane "
+                       "closes.")
+        << "a change made after OK is told";
+
+    // Room again: the next change is saved, and the bar keeps only what still fails.
+    choose(u"timeFormatSegment0"_s, false);
+    EXPECT_EQ(shown(), "This clock's identity could not be saved: File too large.");
+    SaveNotice::shared().saved(SaveNotice::Kept::Identity);
+    EXPECT_EQ(shown(), "") << "everything that failed is saved again";
 }
 
 TEST_F(SettingsViewTest, TheAdhanPaneShowsEachSectionAndItsSwitchChangesTheFooter)

@@ -125,6 +125,11 @@ void WindowFitter::faceChanged()
     // A face still being laid out has no shape yet: its real one follows.
     if (!WindowFit::isLaidOut(m_engine.faceAspect()))
         return;
+    if (!m_shapeMeasured) {
+        m_shapeMeasured = true;
+        Diagnostics::log(u"the face has its shape: %1 wide, %2 high"_s.arg(
+            FaceLayout::canvasWidth).arg(FaceLayout::canvasWidth / m_engine.faceAspect(), 0, 'f', 1));
+    }
     m_shape = m_engine.faceAspect();
     const double aspect = WindowFit::aspectFor(m_shape);
     if (m_fittedSize && WindowFit::sameShape(aspect, m_fittedAspect))

@@ -86,8 +86,10 @@ private:
     QPointer<QWindow> m_window;
     ClockViewModel &m_engine;
     AdhanPlayer &m_player;
-    // The face's last shape that was one of a face laid out.
+    // The face's last shape that was one of a face laid out, and whether the
+    // face measured one yet (before, it is the shape the face starts with).
     double m_shape;
+    bool m_shapeMeasured = false;
     // What the last fit gave: the content size and the ratio it was fitted at.
     std::optional<QSize> m_fittedSize;
     double m_fittedAspect = 0;

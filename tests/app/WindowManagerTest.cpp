@@ -174,6 +174,50 @@ std::optional<PrivateDesktop::Window> settledClock(const PrivateDesktop &desktop
     return eventually(shaped, hangGuard) ? main : std::nullopt;
 }
 
+// The consent card's "Agree & Continue": the one wide gold bar on it, in
+// screen coordinates; nothing while the card is not drawn.
+std::optional<QPoint> agreeOnScreen(const PrivateDesktop::Window &window, const QImage &shot)
+{
+    if (shot.isNull())
+        return std::nullopt;
+    const auto gold = [](const QColor &c) { return Pixels::near(c, Theme::gold(), 24); };
+    QRect button;
+    for (int y = 0; y < shot.height(); ++y) {
+        const QRect row(0, y, shot.width(), 1);
+        if (Pixels::countWhere(shot, gold, row) > shot.width() / 5)
+            button |= Pixels::boundsWhere(shot, gold, row);
+    }
+    if (button.height() < 10)
+        return std::nullopt;
+    return window.geometry.topLeft() + button.center();
+}
+
+// Waits for the settings window to show, says whether it was drawn, and
+// closes it with Escape as a user would.
+void expectSettingsDrawnThenClose(const PrivateDesktop &desktop, qint64 pid)
+{
+    std::optional<PrivateDesktop::Window> settings;
+    ASSERT_TRUE(eventually([&] {
+        settings = desktop.windowOf(pid, u"Settings"_s);
+        return settings && settings->viewable;
+    }, hangGuard)) << "the settings window shows";
+    EXPECT_EQ(settings->geometry.size(),
+              QSize(int(SettingsStyle::windowWidth), int(SettingsStyle::windowHeight)));
+    QImage shot;
+    EXPECT_TRUE(eventually([&] {
+        shot = desktop.grab(settings->id);
+        return settingsDrawn(shot);
+    }, hangGuard)) << "black: " << Pixels::countWhere(shot, [](const QColor &c) {
+        return Pixels::near(c, Qt::black, 2);
+    }) << " of " << shot.width() * shot.height() << " pixels";
+
+    ASSERT_TRUE(desktop.key(u"Escape"_s));
+    ASSERT_TRUE(eventually([&] {
+        const auto open = desktop.windowOf(pid, u"Settings"_s);
+        return !open || !open->viewable;
+    }, hangGuard)) << "Escape closes the settings window";
+}
+
 } // namespace
 
 TEST(UnderAWindowManager, TheClockWindowTakesTheFacesShapeWithinTheScreenAndNeverGrowsPastIt)
@@ -230,26 +274,28 @@ TEST(UnderAWindowManager, TheSettingsWindowIsDrawnAtEachOpeningFromTheGear)
     for (int opening = 1; opening <= 4; ++opening) {
         SCOPED_TRACE(opening);
         ASSERT_TRUE(desktop.click(*gear));
-        std::optional<PrivateDesktop::Window> settings;
-        ASSERT_TRUE(eventually([&] {
-            settings = desktop.windowOf(pid, u"Settings"_s);
-            return settings && settings->viewable;
-        }, hangGuard)) << "the gear opens the settings window";
-        EXPECT_EQ(settings->geometry.size(),
-                  QSize(int(SettingsStyle::windowWidth), int(SettingsStyle::windowHeight)));
-        QImage shot;
-        EXPECT_TRUE(eventually([&] {
-            shot = desktop.grab(settings->id);
-            return settingsDrawn(shot);
-        }, hangGuard)) << "black: " << Pixels::countWhere(shot, [](const QColor &c) {
-            return Pixels::near(c, Qt::black, 2);
-        }) << " of " << shot.width() * shot.height() << " pixels";
-
-        // Closed with Escape, as a user would.
-        ASSERT_TRUE(desktop.key(u"Escape"_s));
-        ASSERT_TRUE(eventually([&] {
-            const auto open = desktop.windowOf(pid, u"Settings"_s);
-            return !open || !open->viewable;
-        }, hangGuard)) << "Escape closes the settings window";
+        expectSettingsDrawnThenClose(desktop, pid);
     }
+}
+
+TEST(UnderAWindowManager, TheSettingsWindowIsDrawnAfterTheTermsAreAccepted)
+{
+    // A first run: no terms accepted, no place; agreeing opens the settings
+    // on the location pane.
+    TempHome home;
+    PrivateDesktop desktop(screen);
+    ASSERT_TRUE(desktop.isRunning()) << qPrintable(desktop.error());
+    ClockOnDesktop clock(desktop);
+    ASSERT_TRUE(clock.waitFor("first frame painted")) << clock.said();
+
+    const qint64 pid = clock.process.processId();
+    std::optional<PrivateDesktop::Window> main;
+    std::optional<QPoint> agree;
+    ASSERT_TRUE(eventually([&] {
+        main = desktop.windowOf(pid, u"Sorvane"_s);
+        agree = main && main->viewable ? agreeOnScreen(*main, desktop.grab(main->id)) : std::nullopt;
+        return agree.has_value();
+    }, hangGuard)) << "the consent card is drawn";
+    ASSERT_TRUE(desktop.click(*agree));
+    expectSettingsDrawnThenClose(desktop, pid);
 }

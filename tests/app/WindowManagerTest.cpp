@@ -218,14 +218,21 @@ void expectSettingsDrawnThenClose(const PrivateDesktop &desktop, qint64 pid)
     }, hangGuard)) << "Escape closes the settings window";
 }
 
+// A private home and desktop; the clock is started on them by each test.
+class UnderAWindowManager : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(desktop.isRunning()) << qPrintable(desktop.error()); }
+
+    TempHome home;
+    PrivateDesktop desktop{screen};
+};
+
 } // namespace
 
-TEST(UnderAWindowManager, TheClockWindowTakesTheFacesShapeWithinTheScreenAndNeverGrowsPastIt)
+TEST_F(UnderAWindowManager, TheClockWindowTakesTheFacesShapeWithinTheScreenAndNeverGrowsPastIt)
 {
-    TempHome home;
     acceptTermsAndFixThePlace();
-    PrivateDesktop desktop(screen);
-    ASSERT_TRUE(desktop.isRunning()) << qPrintable(desktop.error());
     ClockOnDesktop clock(desktop);
 
     const qint64 pid = clock.process.processId();
@@ -254,12 +261,9 @@ TEST(UnderAWindowManager, TheClockWindowTakesTheFacesShapeWithinTheScreenAndNeve
     EXPECT_LE(widened->geometry.height(), hints.maximum.height());
 }
 
-TEST(UnderAWindowManager, TheSettingsWindowIsDrawnAtEachOpeningFromTheGear)
+TEST_F(UnderAWindowManager, TheSettingsWindowIsDrawnAtEachOpeningFromTheGear)
 {
-    TempHome home;
     acceptTermsAndFixThePlace();
-    PrivateDesktop desktop(screen);
-    ASSERT_TRUE(desktop.isRunning()) << qPrintable(desktop.error());
     ClockOnDesktop clock(desktop);
 
     const qint64 pid = clock.process.processId();
@@ -278,13 +282,10 @@ TEST(UnderAWindowManager, TheSettingsWindowIsDrawnAtEachOpeningFromTheGear)
     }
 }
 
-TEST(UnderAWindowManager, TheSettingsWindowIsDrawnAfterTheTermsAreAccepted)
+TEST_F(UnderAWindowManager, TheSettingsWindowIsDrawnAfterTheTermsAreAccepted)
 {
     // A first run: no terms accepted, no place; agreeing opens the settings
     // on the location pane.
-    TempHome home;
-    PrivateDesktop desktop(screen);
-    ASSERT_TRUE(desktop.isRunning()) << qPrintable(desktop.error());
     ClockOnDesktop clock(desktop);
     ASSERT_TRUE(clock.waitFor("first frame painted")) << clock.said();
 

@@ -1,5 +1,7 @@
 #include "app/WindowFit.h"
 
+#include "face/FaceLayout.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -40,6 +42,13 @@ double aspectFor(double faceAspect)
     return std::max(faceAspect, minimumAspect);
 }
 
+bool isLaidOut(double faceAspect)
+{
+    if (!std::isfinite(faceAspect) || !(faceAspect > 0))
+        return false;
+    return FaceLayout::canvasWidth / faceAspect >= FaceLayout::leastContentHeight;
+}
+
 bool sameShape(double a, double b)
 {
     constexpr double tolerance = 0.0025;
@@ -51,8 +60,9 @@ std::optional<Fit> fit(const QRectF &visibleFrame, const QMarginsF &frameMargins
     const double a = aspectFor(aspect);
     const double width = visibleFrame.width() - screenMargin;
     const double limit = visibleFrame.height() - screenMargin;
+    const double chromeWidth = frameMargins.left() + frameMargins.right();
     const double chromeHeight = frameMargins.top() + frameMargins.bottom();
-    if (!(width > 0) || !(limit > chromeHeight))
+    if (!(width > chromeWidth) || !(limit > chromeHeight))
         return std::nullopt;
 
     QSizeF content(width, width / a);
@@ -71,6 +81,11 @@ std::optional<Fit> fit(const QRectF &visibleFrame, const QMarginsF &frameMargins
     result.content = QRectF(origin + QPointF(frameMargins.left(), frameMargins.top()), content);
     result.aspect = a;
     result.minimumContentSize = QSizeF(minimumContentWidth, minimumContentWidth / a);
+    // The whole free area less the chrome, narrowed to the ratio where it is
+    // too wide for it.
+    const double largestWidth = std::min(visibleFrame.width() - chromeWidth,
+                                          a * (visibleFrame.height() - chromeHeight));
+    result.maximumContentSize = QSizeF(largestWidth, largestWidth / a);
     return result;
 }
 

@@ -28,6 +28,10 @@ struct Fit {
     double aspect = minimumAspect;
     // 900 points wide at the aspect ratio.
     QSizeF minimumContentSize;
+    // The largest content at the aspect ratio whose frame stays inside the
+    // screen's free area: widened by hand, the window (its height following
+    // the ratio) never runs off the screen.
+    QSizeF maximumContentSize;
     // The minimum the window is given: the one above, made no larger than the
     // content just fitted, so a tall face on a small screen never asks the
     // window to be bigger than the screen it was fitted to.
@@ -41,6 +45,12 @@ bool enabled();
 // The face's aspect ratio made usable: at least minimumAspect; not a number
 // or infinite counts as minimumAspect.
 double aspectFor(double faceAspect);
+
+// Whether a face's aspect ratio is the shape of a face laid out: one whose
+// content is at least as high as the face's own minimum. A face still being
+// laid out measures little more than its margins (1280 by 28), a shape no
+// window should take; nor one that is not a number.
+bool isLaidOut(double faceAspect);
 
 // Whether two ratios are one shape: their heights at one width differ by
 // no more than a quarter of a percent (about 2 points of the face's 880).

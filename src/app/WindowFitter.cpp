@@ -2,7 +2,7 @@
 
 #include "adhan/AdhanPlayer.h"
 #include "engine/ClockViewModel.h"
-#include "app/WindowFit.h"
+#include "face/FaceLayout.h"
 #include "platform/Clock.h"
 #include "platform/Diagnostics.h"
 
@@ -79,6 +79,9 @@ WindowFitter::WindowFitter(QWindow *window, ClockViewModel &engine, AdhanPlayer 
     , m_window(window)
     , m_engine(engine)
     , m_player(player)
+    , m_shape(WindowFit::isLaidOut(engine.faceAspect())
+                  ? engine.faceAspect()
+                  : FaceLayout::faceAspect(FaceLayout::startContentHeight))
 {
     if (!WindowFit::enabled())
         return;
@@ -92,6 +95,7 @@ WindowFitter::WindowFitter(QWindow *window, ClockViewModel &engine, AdhanPlayer 
     });
     connect(window, &QWindow::widthChanged, this, &WindowFitter::resized);
     connect(window, &QWindow::heightChanged, this, &WindowFitter::resized);
+    connect(window, &QWindow::windowStateChanged, this, &WindowFitter::applyLimits);
     connect(&engine, &ClockViewModel::faceAspectChanged, this, &WindowFitter::faceChanged);
     if (window->isVisible())
         shown();
@@ -106,15 +110,28 @@ void WindowFitter::shown()
 {
     // The first showing is fitted; a later one keeps the size the window
     // had, unless the face changed shape while it was hidden.
-    if (!m_fittedSize || (m_pending && !userChoseSize()))
+    if (!m_fittedSize || (m_pending && !userChoseSize())) {
         fitSoon();
+    } else if (m_pending) {
+        m_pending = false;
+        followShape(WindowFit::aspectFor(m_shape));
+    }
 }
 
 void WindowFitter::faceChanged()
 {
     if (faceShowsPassingBanner())
         return;
-    const double aspect = WindowFit::aspectFor(m_engine.faceAspect());
+    // A face still being laid out has no shape yet: its real one follows.
+    if (!WindowFit::isLaidOut(m_engine.faceAspect()))
+        return;
+    if (!m_shapeMeasured) {
+        m_shapeMeasured = true;
+        Diagnostics::log(u"the face has its shape: %1 wide, %2 high"_s.arg(
+            FaceLayout::canvasWidth).arg(FaceLayout::canvasWidth / m_engine.faceAspect(), 0, 'f', 1));
+    }
+    m_shape = m_engine.faceAspect();
+    const double aspect = WindowFit::aspectFor(m_shape);
     if (m_fittedSize && WindowFit::sameShape(aspect, m_fittedAspect))
         return;
     if (!m_window || !m_window->isVisible()) {
@@ -123,6 +140,8 @@ void WindowFitter::faceChanged()
     }
     if (!m_fittedSize || !userChoseSize())
         fitSoon();
+    else
+        followShape(aspect);
 }
 
 bool WindowFitter::faceShowsPassingBanner() const
@@ -164,7 +183,7 @@ void WindowFitter::resized()
 
 void WindowFitter::fitSoon()
 {
-    const double aspect = WindowFit::aspectFor(m_engine.faceAspect());
+    const double aspect = WindowFit::aspectFor(m_shape);
     m_pending = false;
     fitOnce(aspect);
     // Late as they may come on a busy machine, they never undo a size the
@@ -177,30 +196,61 @@ void WindowFitter::fitSoon()
     }
 }
 
-bool WindowFitter::fitOnce(double aspect)
+std::optional<WindowFit::Fit> WindowFitter::followShape(double aspect)
 {
     QWindow *window = m_window.data();
     if (!window || !window->isVisible())
-        return false;
+        return std::nullopt;
     QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
-        return false;
-    const std::optional<WindowFit::Fit> fit
+        return std::nullopt;
+    std::optional<WindowFit::Fit> fit
         = WindowFit::fit(screen->availableGeometry(), window->frameMargins(), aspect);
     if (!fit)
-        return false;
-
+        return std::nullopt;
     const QSizeF minimum = fit->appliedMinimumSize();
-    window->setMinimumSize(QSize(qCeil(minimum.width()), qCeil(minimum.height())));
+    const QSizeF maximum = fit->maximumContentSize;
+    m_limits = Limits{QSize(qCeil(minimum.width()), qCeil(minimum.height())),
+                      QSize(qFloor(maximum.width()), qFloor(maximum.height())), fit->aspect};
+    m_fittedAspect = fit->aspect;
+    applyLimits();
+    return fit;
+}
+
+void WindowFitter::applyLimits()
+{
+    QWindow *window = m_window.data();
+    if (!window || !m_limits)
+        return;
+    window->setMinimumSize(m_limits->minimum);
+    // Maximised or full screen (the Qur'an reader), the window fills the
+    // screen whatever the face's ratio; the window manager would hold it to
+    // the largest size otherwise.
+    const bool fillsScreen
+        = window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    // Qt's own "no largest size".
+    constexpr int unlimited = (1 << 24) - 1;
+    window->setMaximumSize(fillsScreen ? QSize(unlimited, unlimited) : m_limits->maximum);
+    // Last: Qt rewrites the size hints, without a ratio, at each of the above.
+    lockAspect(*window, m_limits->aspect);
+}
+
+bool WindowFitter::fitOnce(double aspect)
+{
+    QWindow *window = m_window.data();
+    // The limits first, so that the window manager holds the new size to
+    // them and not to the last ones.
+    const std::optional<WindowFit::Fit> fit = followShape(aspect);
+    if (!fit)
+        return false;
     const QRect content = fit->content.toRect();
     if (content.size() != m_fittedSize) {
         m_fittedSize = content.size();
         // A window already of that size hears of no change.
         m_fitTaken = isFittedSize(window->size());
     }
-    m_fittedAspect = fit->aspect;
     window->setGeometry(content);
-    // Last: Qt rewrites the size hints, without a ratio, at each of the above.
+    // Qt wrote the size hints anew, without the ratio.
     lockAspect(*window, fit->aspect);
     return true;
 }

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QSize>
 
+#include "app/WindowFit.h"
+
 #include <optional>
 
 class AdhanPlayer;
@@ -17,11 +19,20 @@ class QWindow;
 // (X11); elsewhere (Wayland, offscreen) the window keeps the size the window
 // system gives it.
 //
+// The shape is only ever one of a face laid out: a face still being laid
+// out (a height below its least) is passed over, and the window waits for
+// the face's real shape. With the shape go the window's limits: its ratio
+// locked, its smallest size 900 wide and its largest the screen's free area
+// at that ratio (lifted while maximised or full screen, which fill the
+// screen).
+//
 // A size the user chose is never undone: once the window is no longer the
-// size last fitted (resized, maximised, full screen), it is left alone. A
-// window shown again keeps its size. The banner an adhan or the emergency
-// alarm adds to the face while it sounds is no change of shape: the window
-// neither narrows when it comes nor widens when it goes.
+// size last fitted (resized, maximised, full screen), it is left alone, but
+// its limits still follow a new shape of the face, so the window manager
+// keeps it at the face's ratio. A window shown again keeps its size. The
+// banner an adhan or the emergency alarm adds to the face while it sounds is
+// no change of shape: the window neither narrows when it comes nor widens
+// when it goes.
 class WindowFitter : public QObject
 {
     Q_OBJECT
@@ -49,20 +60,40 @@ public:
     // Whether the window is another size than it was last fitted to, or was
     // maximised or made full screen: the user's choice.
     bool userChoseSize() const;
+    // The ratio the window's shape is locked to (0 before any fit).
+    double lockedAspect() const { return m_limits ? m_limits->aspect : 0; }
 
 private:
+    // What the window is held to: its content's smallest and largest size
+    // and its ratio.
+    struct Limits {
+        QSize minimum;
+        QSize maximum;
+        double aspect = 0;
+    };
+
     void shown();
     void faceChanged();
     void resized();
+    // Sets the window's limits for `aspect` on its screen, leaving its size
+    // to the user: the fit it was set from, if any.
+    std::optional<WindowFit::Fit> followShape(double aspect);
+    // Hands the limits to the window, as far as its state allows.
+    void applyLimits();
     bool isFittedSize(QSize size) const;
     bool faceShowsPassingBanner() const;
 
     QPointer<QWindow> m_window;
     ClockViewModel &m_engine;
     AdhanPlayer &m_player;
+    // The face's last shape that was one of a face laid out, and whether the
+    // face measured one yet (before, it is the shape the face starts with).
+    double m_shape;
+    bool m_shapeMeasured = false;
     // What the last fit gave: the content size and the ratio it was fitted at.
     std::optional<QSize> m_fittedSize;
     double m_fittedAspect = 0;
+    std::optional<Limits> m_limits;
     // The face's shape changed while the window could not be fitted (hidden).
     bool m_pending = false;
     // The window took the size last fitted; a size it is given after that

@@ -36,6 +36,10 @@ inline constexpr double wideFlankWidth = 116;
 // The middle row is as tall as the centre column, within these bounds.
 inline constexpr double minimumRowHeight = 480;
 inline constexpr double maximumRowHeight = 640;
+// No laid-out canvas is lower than its margins around the middle row at its
+// lowest; a canvas measured lower is still being laid out (its column not yet
+// measured, only the margins: 28 points).
+inline constexpr double leastContentHeight = 2 * canvasMargin + minimumRowHeight;
 // Centre columns this short or shorter are still being laid out.
 inline constexpr double rowProbeFloor = 200;
 

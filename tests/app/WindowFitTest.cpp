@@ -3,8 +3,10 @@
 #include "engine/ClockViewModel.h"
 #include "app/WindowFit.h"
 #include "app/WindowFitter.h"
+#include "face/FaceLayout.h"
 #include "support/ScopedEnvironment.h"
 
+#include <QScreen>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,72 @@ TEST(WindowFitter, WhereTheWindowSystemPlacesWindowsItselfTheWindowKeepsItsSize)
     engine.setFaceAspect(0.8);
     EXPECT_EQ(window.size(), QSize(640, 480));
     EXPECT_EQ(window.minimumSize(), QSize(0, 0));
+}
+
+TEST(WindowFit, AFaceIsLaidOutOnceItsContentIsAsHighAsTheFacesLeast)
+{
+    const double least = FaceLayout::leastContentHeight;
+    const struct {
+        double contentHeight;
+        bool laidOut;
+    } cases[] = {
+        // The canvas's margins alone: its column not yet measured.
+        {2 * FaceLayout::canvasMargin, false},
+        {1, false},
+        {least - 0.5, false},
+        {least, true},
+        {860, true},
+        {1200, true},
+        // Taller than twice its width: a shape still, fitted at the narrowest ratio.
+        {3000, true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(WindowFit::isLaidOut(FaceLayout::canvasWidth / c.contentHeight), c.laidOut)
+            << c.contentHeight;
+    }
+    for (const double broken : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity()})
+        EXPECT_FALSE(WindowFit::isLaidOut(broken)) << broken;
+}
+
+TEST(WindowFit, TheLargestWindowIsTheScreensFreeAreaAtTheFacesRatio)
+{
+    const struct {
+        QRectF visibleFrame;
+        QMarginsF margins;
+        double aspect;
+    } cases[] = {
+        // An 860-high screen and a face taller than the screen allows at its width.
+        {QRectF(0, 0, 1280, 860), chrome, 1280.0 / 943},
+        {QRectF(0, 0, 1280, 860), noChrome, 1280.0 / 943},
+        // A wide screen: the height limits.
+        {QRectF(0, 28, 2560, 1412), chrome, 64.0 / 43.0},
+        // A narrow one: the width limits.
+        {QRectF(0, 0, 1024, 1280), chrome, 64.0 / 43.0},
+        {QRectF(0, 0, 1440, 875), chrome, 0.5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.visibleFrame.width());
+        const auto fit = WindowFit::fit(c.visibleFrame, c.margins, c.aspect);
+        ASSERT_TRUE(fit);
+        const QSizeF largest = fit->maximumContentSize;
+        const double chromeWidth = c.margins.left() + c.margins.right();
+        const double chromeHeight = c.margins.top() + c.margins.bottom();
+        EXPECT_NEAR(largest.width() / largest.height(), c.aspect, 1e-9);
+        // Inside the free area with its frame, and touching one of its sides.
+        EXPECT_LE(largest.width() + chromeWidth, c.visibleFrame.width() + 1e-9);
+        EXPECT_LE(largest.height() + chromeHeight, c.visibleFrame.height() + 1e-9);
+        EXPECT_TRUE(qFuzzyCompare(largest.width() + chromeWidth, c.visibleFrame.width())
+                    || qFuzzyCompare(largest.height() + chromeHeight, c.visibleFrame.height()));
+        // The fit itself, and the smallest size applied, lie within it.
+        EXPECT_LE(fit->content.width(), largest.width());
+        EXPECT_LE(fit->appliedMinimumSize().height(), largest.height());
+    }
+    // Made 1200 wide at that ratio on the 860-high screen, the window would
+    // be 884 high: the largest is narrower.
+    const auto shortScreen = WindowFit::fit(QRectF(0, 0, 1280, 860), chrome, 1200.0 / 884);
+    ASSERT_TRUE(shortScreen);
+    EXPECT_LT(shortScreen->maximumContentSize.width(), 1200);
 }
 
 TEST(WindowFit, TwoRatiosAreOneShapeWithinAQuarterOfAPercent)
@@ -284,4 +352,110 @@ TEST_F(WindowFitterTest, TheBannerOfARingingAdhanChangesNeitherTheWindowsWidthNo
     AdhanPlayer::shared().stop();
     engine.setFaceAspect(1.2);
     EXPECT_NEAR(windowAspect(), 1.2, 0.01);
+}
+
+TEST_F(WindowFitterTest, TheWindowWaitsForTheShapeOfAFaceLaidOut)
+{
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always);
+    settleFit();
+    const QSize fitted = window.size();
+    const QSize minimum = window.minimumSize();
+    const QSize maximum = window.maximumSize();
+    const double locked = fitter.lockedAspect();
+    EXPECT_NEAR(locked, 64.0 / 43.0, 1e-9);
+
+    // Heights of a face still being laid out: its margins alone, a part of it.
+    for (const double height : {2 * FaceLayout::canvasMargin, 100.0, 300.0,
+                                FaceLayout::leastContentHeight - 1}) {
+        SCOPED_TRACE(height);
+        engine.setFaceAspect(FaceLayout::canvasWidth / height);
+        settleFit();
+        EXPECT_EQ(window.size(), fitted);
+        EXPECT_EQ(window.minimumSize(), minimum);
+        EXPECT_EQ(window.maximumSize(), maximum);
+        EXPECT_DOUBLE_EQ(fitter.lockedAspect(), locked);
+    }
+
+    // Its real shape.
+    engine.setFaceAspect(FaceLayout::canvasWidth / 900);
+    settleFit();
+    EXPECT_NEAR(windowAspect(), 1280.0 / 900, 0.01);
+    EXPECT_NEAR(fitter.lockedAspect(), 1280.0 / 900, 1e-9);
+}
+
+TEST_F(WindowFitterTest, AFaceStillLayingOutWhenTheWindowIsFirstShownGivesTheStartingShape)
+{
+    engine.setFaceAspect(FaceLayout::canvasWidth / (2 * FaceLayout::canvasMargin));
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always);
+    settleFit();
+    EXPECT_NEAR(windowAspect(), 64.0 / 43.0, 0.01);
+    EXPECT_NEAR(fitter.lockedAspect(), 64.0 / 43.0, 1e-9);
+}
+
+TEST_F(WindowFitterTest, TheLimitsOfASizeTheUserChoseFollowTheFacesNewShape)
+{
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always);
+    settleFit();
+    userResizes({700, 500});
+    ASSERT_TRUE(fitter.userChoseSize());
+
+    const auto ratio = [](QSize size) { return double(size.width()) / size.height(); };
+    for (const double shape : {1.2, 1.6}) {
+        SCOPED_TRACE(shape);
+        engine.setFaceAspect(shape);
+        settleFit();
+        EXPECT_EQ(window.size(), QSize(700, 500)) << "the size stays the user's";
+        EXPECT_DOUBLE_EQ(fitter.lockedAspect(), shape);
+        EXPECT_NEAR(ratio(window.minimumSize()), shape, 0.01);
+        EXPECT_NEAR(ratio(window.maximumSize()), shape, 0.01);
+    }
+
+    // A new shape while hidden reaches the limits when the window shows again.
+    window.hide();
+    QCoreApplication::processEvents();
+    engine.setFaceAspect(1.3);
+    window.show();
+    QCoreApplication::processEvents();
+    settleFit();
+    EXPECT_EQ(window.size(), QSize(700, 500));
+    EXPECT_DOUBLE_EQ(fitter.lockedAspect(), 1.3);
+    EXPECT_NEAR(ratio(window.minimumSize()), 1.3, 0.01);
+}
+
+TEST_F(WindowFitterTest, TheWindowNeverGrowsPastTheScreensFreeAreaUnlessMaximisedOrFullScreen)
+{
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always);
+    settleFit();
+    // The free area less the window's frame.
+    const QMargins frame = window.frameMargins();
+    const QRect free = window.screen()->availableGeometry().marginsRemoved(frame);
+    for (const double shape : {64.0 / 43.0, 1280.0 / 1100, 1.9}) {
+        SCOPED_TRACE(shape);
+        engine.setFaceAspect(shape);
+        settleFit();
+        const QSize largest = window.maximumSize();
+        EXPECT_LE(largest.width(), free.width());
+        EXPECT_LE(largest.height(), free.height());
+        EXPECT_TRUE(largest.width() >= free.width() - 1 || largest.height() >= free.height() - 1)
+            << "as large as the free area allows";
+        EXPECT_NEAR(double(largest.width()) / largest.height(), shape, 0.01);
+        EXPECT_LE(window.width(), largest.width());
+        EXPECT_LE(window.height(), largest.height());
+    }
+    const QSize largest = window.maximumSize();
+    const QSize unlimited = QWindow().maximumSize();
+
+    window.showFullScreen();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.maximumSize(), unlimited)
+        << "full screen fills the screen";
+    window.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.maximumSize(), largest);
+    window.showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.maximumSize(), unlimited);
+    window.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.maximumSize(), largest);
 }

@@ -187,11 +187,10 @@ AppSettings::KeychainIdentity runIfNeededBeforeSettingsLoad(AppSettings::Keychai
     removeLeftovers();
     Preferences &ud = Preferences::standard();
     // A settings file this user cannot read is not a fresh one: its markers
-    // are unknown, and nothing this run does can be kept in it.
-    if (ud.isFileOutOfReach()) {
-        Diagnostics::log(u"the settings file is out of reach; no clean-up in this run"_s);
+    // are unknown, and nothing this run does can be kept in it. The store
+    // has told the user.
+    if (ud.isFileOutOfReach())
         return keychain;
-    }
     const QString build = currentBuildNumber();
     const QString host = currentServerHost();
     const std::optional<QString> storedBuild = ud.string(buildMarker);

@@ -23,6 +23,13 @@ void writeRaw(const QString &path, const QByteArray &content)
     file.write(content);
 }
 
+// A clock's identity: its device and clock identifiers.
+bool keepsAnIdentity(FileKeychainStore &store)
+{
+    return QCoro::waitFor(store.upsert("sorvane.deviceId", "DEVICE-A"))
+           && QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111"));
+}
+
 } // namespace
 
 TEST(KeychainStore, PrivateFileLivesUnderTheApplicationDataFolder)
@@ -124,8 +131,7 @@ TEST(KeychainStore, AnUnchangedItemIsNotWrittenAgainSoAFullDiskTellsNothing)
     TempHome home;
     const QString path = home.path() + "/keys/items.json";
     FileKeychainStore store(path);
-    ASSERT_TRUE(QCoro::waitFor(store.upsert("sorvane.deviceId", "DEVICE-A")));
-    ASSERT_TRUE(QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111")));
+    ASSERT_TRUE(keepsAnIdentity(store));
     const auto inode = [&path] {
         struct stat info {};
         ::stat(QFile::encodeName(path).constData(), &info);
@@ -172,8 +178,7 @@ TEST(KeychainStore, AFullDiskNeverCostsTheItemsAlreadyKept)
     TempHome home;
     const QString path = home.path() + "/keys/items.json";
     FileKeychainStore store(path);
-    ASSERT_TRUE(QCoro::waitFor(store.upsert("sorvane.deviceId", "DEVICE-A")));
-    ASSERT_TRUE(QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111")));
+    ASSERT_TRUE(keepsAnIdentity(store));
     {
         const FullDisk disk(QFileInfo(path).size() + 10);
         EXPECT_FALSE(QCoro::waitFor(store.upsert("a long account", QByteArray(400, 'v'))));

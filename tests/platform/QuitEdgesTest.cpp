@@ -104,6 +104,21 @@ __attribute__((destructor)) void releaseHeldThreads()
     state.changed.wait(lock, [&state] { return state.done; });
 }
 
+} // namespace
+
+// The leak check at the end of a process: a death test's child ends inside
+// its test, with the application object and what it holds still alive, so
+// what it leaves there is no leak of ours.
+extern "C" int __lsan_is_turned_off();
+extern "C" int __lsan_is_turned_off()
+{
+    AfterStatics &state = afterStatics();
+    const std::lock_guard lock(state.mutex);
+    return state.armed ? 1 : 0;
+}
+
+namespace {
+
 void arm()
 {
     const std::lock_guard lock(afterStatics().mutex);

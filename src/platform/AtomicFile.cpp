@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -18,13 +19,24 @@ namespace AtomicFile {
 
 namespace {
 
-QMutex callsMutex;
-SystemCalls installedCalls;
+struct Installed {
+    QMutex mutex;
+    SystemCalls calls;
+};
+
+// Never destroyed: a writer thread left behind on a disk that hangs at the
+// end of the process still asks for them while the statics go.
+Installed &installed()
+{
+    static Installed *const instance = new Installed;
+    return *instance;
+}
 
 SystemCalls currentCalls()
 {
-    const QMutexLocker lock(&callsMutex);
-    return installedCalls;
+    Installed &hooks = installed();
+    const QMutexLocker lock(&hooks.mutex);
+    return hooks.calls;
 }
 
 long systemWrite(const SystemCalls &calls, int fd, const char *data, long size)
@@ -39,6 +51,20 @@ int systemSync(const SystemCalls &calls, int fd)
     if (calls.sync)
         return calls.sync(fd);
     return ::fsync(fd);
+}
+
+int systemChmod(const SystemCalls &calls, int fd, mode_t mode)
+{
+    if (calls.chmod)
+        return calls.chmod(fd, mode);
+    return ::fchmod(fd, mode);
+}
+
+// Hidden temporary files of ours cut off by a crash, once an hour old:
+// younger ones may be a write still under way.
+bool isOldLeftover(const QFileInfo &file, const QDateTime &now)
+{
+    return file.lastModified().secsTo(now) > 3600;
 }
 
 // Every byte, across short writes and interruptions. A write that makes no
@@ -109,6 +135,8 @@ QString resolvedTarget(const QString &path)
 
 QString Outcome::reason() const
 {
+    if (!why.isEmpty())
+        return why;
     switch (error) {
     case 0:
         return QString();
@@ -140,23 +168,25 @@ Outcome write(const QString &path, QByteArrayView bytes, Access access)
     if (const int error = makeFolders(folder))
         return {error};
 
-    mode_t mode = access == Access::OwnerOnly ? 0600 : 0666;
     struct stat existing {};
     const QByteArray targetName = QFile::encodeName(target);
     const bool keepMode = access == Access::Usual && ::stat(targetName.constData(), &existing) == 0;
+    // A file that replaces an existing one is closed to everyone else from
+    // its first moment, whatever the umask, and only then given the target's
+    // own permissions; a new file gets the umask's.
+    const mode_t mode = access == Access::OwnerOnly || keepMode ? 0600 : 0666;
 
     QByteArray temporary;
     const int fd = createTemporary(folder, info.fileName(), mode, &temporary);
     if (fd < 0)
         return {errno};
 
-    int error = 0;
-    // The kernel applied the umask at creation; an existing file's own
-    // permissions are kept as they were.
-    if (keepMode && ::fchmod(fd, existing.st_mode & 07777) != 0)
-        error = errno;
-    if (error == 0)
-        error = writeAll(calls, fd, bytes);
+    // A folder whose files cannot be given permissions (a shared or foreign
+    // file system) keeps its own, as QSaveFile lets it: no reason to refuse
+    // the write.
+    if (keepMode)
+        systemChmod(calls, fd, existing.st_mode & 07777);
+    int error = writeAll(calls, fd, bytes);
     // Only a file the disk has confirmed may replace the good one.
     if (error == 0 && systemSync(calls, fd) != 0)
         error = errno != 0 ? errno : EIO;
@@ -178,6 +208,26 @@ Outcome write(const QString &path, QByteArrayView bytes, Access access)
         ::close(folderFd);
     }
     return {};
+}
+
+Outcome replaceable(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(resolvedTarget(path));
+    struct stat info {};
+    // Missing, or out of reach: a write there says why itself.
+    if (::stat(name.constData(), &info) != 0)
+        return {};
+    const bool readable = ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) == 0;
+    // A read-only disk is the disk's trouble, told by the write.
+    const bool writable = ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0
+                          || errno == EROFS;
+    if (readable && writable)
+        return {};
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (info.st_uid != ::geteuid())
+        return {EACCES, u"the file %1 belongs to another user"_s.arg(file)};
+    return {EACCES, readable ? u"the file %1 may not be written"_s.arg(file)
+                             : u"the file %1 may not be read"_s.arg(file)};
 }
 
 bool read(const QString &path, QByteArray *bytes)
@@ -203,21 +253,36 @@ void removeLeftovers(const QString &path)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QFileInfo &leftover :
          folder.entryInfoList(filters, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (leftover.lastModified().secsTo(now) > 3600)
+        if (isOldLeftover(leftover, now))
+            QFile::remove(leftover.absoluteFilePath());
+    }
+}
+
+void removeLeftoversUnder(const QString &folder)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // Links are not followed: what lies beyond one is not ours to clean.
+    QDirIterator files(folder, {u".*.part"_s}, QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo leftover(files.next());
+        if (isOldLeftover(leftover, now))
             QFile::remove(leftover.absoluteFilePath());
     }
 }
 
 ScopedSystemCalls::ScopedSystemCalls(SystemCalls calls)
 {
-    const QMutexLocker lock(&callsMutex);
-    installedCalls = std::move(calls);
+    Installed &hooks = installed();
+    const QMutexLocker lock(&hooks.mutex);
+    hooks.calls = std::move(calls);
 }
 
 ScopedSystemCalls::~ScopedSystemCalls()
 {
-    const QMutexLocker lock(&callsMutex);
-    installedCalls = {};
+    Installed &hooks = installed();
+    const QMutexLocker lock(&hooks.mutex);
+    hooks.calls = {};
 }
 
 } // namespace AtomicFile

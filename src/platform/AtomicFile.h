@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 // The one way the clock replaces a file it keeps. The new bytes go to a
 // temporary file beside the target; every byte must be written, flushed to
 // the disk and the file closed without an error before it is renamed over
@@ -28,6 +30,9 @@ enum class Access {
 struct Outcome {
     // The system's error number (errno); 0 when the file was replaced.
     int error = 0;
+    // What is wrong in the user's words, naming the file, when the error
+    // number alone would mislead (a file that belongs to someone else).
+    QString why;
 
     bool ok() const { return error == 0; }
     explicit operator bool() const { return ok(); }
@@ -39,12 +44,21 @@ struct Outcome {
 // is written through to the file it names, as QSaveFile does.
 Outcome write(const QString &path, QByteArrayView bytes, Access access = Access::Usual);
 
+// Whether a store may replace the existing file at `path` with what it
+// keeps: a file it cannot read would lose what it holds, and one it may not
+// write is someone else's (a file left by a run under sudo), though the
+// rename itself would need only the folder's permission. The refusal (ok()
+// false) says what is wrong and names the file; a missing file may be made.
+Outcome replaceable(const QString &path);
+
 // The whole file; empty and false when it is missing or cannot be read.
 bool read(const QString &path, QByteArray *bytes);
 
 // Removes what writes of `path` cut off by a crash left beside it (their
 // temporary files), once they are an hour old.
 void removeLeftovers(const QString &path);
+// The same for every target in `folder` and the folders below it.
+void removeLeftoversUnder(const QString &folder);
 
 // A test stands in for the system's write(2) and fsync(2) here, to make a
 // disk fill up at a chosen byte without a real full disk. A function returns
@@ -52,6 +66,8 @@ void removeLeftovers(const QString &path);
 struct SystemCalls {
     std::function<long(int fd, const char *data, long size)> write;
     std::function<int(int fd)> sync;
+    // fchmod(2) of the temporary file, to give it the target's permissions.
+    std::function<int(int fd, mode_t mode)> chmod;
 };
 class ScopedSystemCalls
 {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QList>
+#include <QMap>
 
 #include <algorithm>
 #include <condition_variable>
@@ -37,25 +38,29 @@ struct FileWriter::Private {
     QHash<QString, Content> pending;
     quint64 lastSerial = 0;
     bool running = false;
-    // The end of the program has begun: the kept files go first.
-    bool finishing = false;
     // finish() waited as long as it may for a disk that did not answer.
     bool gaveUp = false;
     bool stopping = false;
     std::thread thread;
     std::thread::id writerId;
 
+    // Held while a flusher is called, so its handle cannot go meanwhile.
+    std::recursive_mutex flushersMutex;
+    QMap<quint64, Flush> flushers;
+    quint64 lastFlusher = 0;
+
     bool drained() const { return order.isEmpty() && !running; }
 
+    // The first kept file waiting, else the first cache: two fsyncs per
+    // cache file would otherwise stand between a changed setting and the
+    // disk, seconds on slow media.
     QString takeNext()
     {
         qsizetype next = 0;
-        if (finishing) {
-            for (qsizetype i = 0; i < order.size(); ++i) {
-                if (waiting.constFind(order[i])->kind == Kind::Kept) {
-                    next = i;
-                    break;
-                }
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            if (waiting.constFind(order[i])->kind == Kind::Kept) {
+                next = i;
+                break;
             }
         }
         return order.takeAt(next);
@@ -234,14 +239,48 @@ bool FileWriter::waitUntilIdle(std::optional<std::chrono::milliseconds> limit)
     return d->idle.wait_for(lock, *limit, drained);
 }
 
+FileWriter::Flusher::Flusher(FileWriter &writer, Flush flush)
+    : m_writer(&writer)
+{
+    const std::lock_guard lock(writer.d->flushersMutex);
+    m_id = ++writer.d->lastFlusher;
+    writer.d->flushers.insert(m_id, std::move(flush));
+}
+
+FileWriter::Flusher::~Flusher()
+{
+    if (!m_writer)
+        return;
+    const std::lock_guard lock(m_writer->d->flushersMutex);
+    m_writer->d->flushers.remove(m_id);
+}
+
+void FileWriter::askFlushers()
+{
+    // Recursive: a flusher may make or drop a handle of its own.
+    const std::lock_guard lock(d->flushersMutex);
+    const QList<quint64> ids = d->flushers.keys();
+    for (const quint64 id : ids) {
+        const auto flush = d->flushers.constFind(id);
+        if (flush != d->flushers.cend() && *flush)
+            (*flush)();
+    }
+}
+
 bool FileWriter::finish(std::chrono::milliseconds cachePatience,
                         std::chrono::milliseconds keptPatience)
 {
-    std::unique_lock lock(d->mutex);
-    const auto drained = [this] { return d->drained(); };
     if (std::this_thread::get_id() == d->writerId)
         return false;
-    d->finishing = true;
+    {
+        std::unique_lock lock(d->mutex);
+        if (d->gaveUp || d->stopping)
+            return d->drained();
+    }
+    // Outside the writer's lock: a flusher hands its files over.
+    askFlushers();
+    std::unique_lock lock(d->mutex);
+    const auto drained = [this] { return d->drained(); };
     if (d->gaveUp || d->stopping)
         return drained();
     if (d->idle.wait_for(lock, cachePatience, drained))

@@ -16,7 +16,9 @@
 //
 // Per file only the newest bytes handed over are written: many changes in a
 // row cost one write. Jobs for one file run in the order they were handed
-// over, and only one job runs at a time. Each write goes through AtomicFile,
+// over, and only one job runs at a time; a kept file's job (what the user set)
+// goes before every cache still waiting, so a burst of cache writes never
+// holds a changed setting back. Each write goes through AtomicFile,
 // so a write that does not fully reach the disk never replaces the good file.
 // What a job learns (written, or why not) reaches its `done`, called on the
 // writer's thread.
@@ -71,7 +73,29 @@ public:
     // explicit syncs and tests, never for a change the user is making.
     bool waitUntilIdle(std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
-    // The end of the program: what waits is written, the kept files first.
+    // Something that holds writes back for a moment (to make many changes one
+    // write) or keeps what a failed write could not save hands it over when
+    // asked: finish() asks each before it waits, on the thread that calls it,
+    // so nothing held back is lost at the end of the program. The handle
+    // removes it again (keep it alive no longer than what it calls); one that
+    // is being called is waited for.
+    using Flush = std::function<void()>;
+    class Flusher
+    {
+    public:
+        Flusher() = default;
+        Flusher(FileWriter &writer, Flush flush);
+        ~Flusher();
+        Flusher(const Flusher &) = delete;
+        Flusher &operator=(const Flusher &) = delete;
+
+    private:
+        FileWriter *m_writer = nullptr;
+        quint64 m_id = 0;
+    };
+
+    // The end of the program: first every flusher hands over what it holds,
+    // then what waits is written, the kept files first (as always).
     // A disk that does not answer does not keep the program from ending:
     // caches not yet begun after `cachePatience` are given up (they cost a
     // refetch), and the wait ends after `keptPatience` in all, which allows a
@@ -88,6 +112,7 @@ private:
     // when a disk holds it.
     void end();
     void hand(Kind kind, const QString &key, Job job, std::optional<Pending> content);
+    void askFlushers();
 
     struct Private;
     Private *const d;

@@ -73,7 +73,14 @@ void KeychainStore::setShared(std::unique_ptr<KeychainStore> store)
 
 FileKeychainStore::FileKeychainStore(const QString &filePath)
     : m_filePath(filePath)
+    , m_flusher(FileWriter::shared(), [this] {
+        const QMutexLocker lock(&m_mutex);
+        if (!m_unsaved.isEmpty())
+            saveLocked();
+    })
 {}
+
+FileKeychainStore::~FileKeychainStore() = default;
 
 QString FileKeychainStore::standardFolderName()
 {
@@ -87,20 +94,25 @@ QString FileKeychainStore::standardPath()
 
 namespace {
 
-// The items as stored: account -> base64 of the value. A missing, unreadable
-// or malformed file holds no items.
-QJsonObject readItems(const QString &path)
+// The items as stored: account -> base64 of the value. A missing or
+// malformed file holds no items; one that cannot be read, nothing known.
+std::optional<QJsonObject> readItems(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        return {};
+        return QJsonObject{};
     // A copy someone loosened is closed again before it is read.
     if (file.permissions() & othersMayTouch)
         file.setPermissions(ownerOnlyFile);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
+        return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
     return document.isObject() ? document.object() : QJsonObject{};
+}
+
+QString encoded(const QByteArray &data)
+{
+    return QString::fromLatin1(data.toBase64());
 }
 
 } // namespace
@@ -117,7 +129,10 @@ QCoro::Task<bool> FileKeychainStore::upsert(QString account, QByteArray data)
 
 std::optional<QByteArray> FileKeychainStore::read(const QString &account) const
 {
-    const QJsonValue value = readItems(m_filePath).value(account);
+    const QMutexLocker lock(&m_mutex);
+    if (const auto unsaved = m_unsaved.constFind(account); unsaved != m_unsaved.cend())
+        return *unsaved;
+    const QJsonValue value = readItems(m_filePath).value_or(QJsonObject{}).value(account);
     if (!value.isString())
         return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),
@@ -127,24 +142,50 @@ std::optional<QByteArray> FileKeychainStore::read(const QString &account) const
     return *decoded;
 }
 
-bool FileKeychainStore::write(const QString &account, const QByteArray &data) const
+bool FileKeychainStore::write(const QString &account, const QByteArray &data)
 {
-    const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(folder) || !QFile::setPermissions(folder, ownerOnlyFolder))
-        return false;
+    const QMutexLocker lock(&m_mutex);
+    m_unsaved.insert(account, data);
+    return saveLocked();
+}
 
-    QJsonObject items = readItems(m_filePath);
-    items.insert(account, QString::fromLatin1(data.toBase64()));
+bool FileKeychainStore::saveLocked()
+{
+    const auto failed = [](const QString &reason) {
+        SaveNotice::shared().saveFailed(SaveNotice::Kept::Identity, reason);
+        return false;
+    };
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!QDir().mkpath(folder))
+        return failed(u"the folder %1 cannot be made"_s.arg(folder));
+    if (!QFile::setPermissions(folder, ownerOnlyFolder))
+        return failed(u"the folder %1 cannot be closed to others"_s.arg(folder));
+    // The items in a file that cannot be read would be lost with it.
+    if (const AtomicFile::Outcome standing = AtomicFile::replaceable(m_filePath); !standing)
+        return failed(standing.reason());
+    const std::optional<QJsonObject> stored = readItems(m_filePath);
+    if (!stored)
+        return failed(u"the file %1 may not be read"_s.arg(m_filePath));
+
+    QJsonObject items = *stored;
+    for (auto it = m_unsaved.cbegin(); it != m_unsaved.cend(); ++it)
+        items.insert(it.key(), encoded(it.value()));
+    // What is already kept is not written again: an unchanged file costs
+    // nothing, not even on a full disk.
+    if (items == *stored && QFileInfo::exists(m_filePath)) {
+        m_unsaved.clear();
+        SaveNotice::shared().saved(SaveNotice::Kept::Identity);
+        return true;
+    }
 
     // Closed to everyone else before a single byte is in it; the items
     // already kept stay whole until the new file is.
     const AtomicFile::Outcome outcome = AtomicFile::write(
         m_filePath, QJsonDocument(items).toJson(QJsonDocument::Compact),
         AtomicFile::Access::OwnerOnly);
-    if (!outcome) {
-        SaveNotice::shared().saveFailed(SaveNotice::Kept::Identity, outcome.reason());
-        return false;
-    }
+    if (!outcome)
+        return failed(outcome.reason());
+    m_unsaved.clear();
     SaveNotice::shared().saved(SaveNotice::Kept::Identity);
     return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/FileWriter.h"
 #include "platform/SerialQueue.h"
 
 #include <QByteArray>
+#include <QMap>
+#include <QMutex>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -36,11 +39,19 @@ public:
 };
 
 // Items in one JSON file readable only by the user (0600, in a 0700 folder),
-// replaced atomically on every write. Its calls finish before they return.
+// replaced atomically on every write that changes it. Its calls finish
+// before they return; safe to use from any thread.
+//
+// An item a write could not keep (a full disk, a folder that cannot be made)
+// lives in memory for the run: it is read from there, goes with the next
+// write and is tried again at the end of the program. An existing file this
+// user cannot read or may not write is never replaced (the items in it would
+// be lost). Either is told to the user as the identity not saved.
 class FileKeychainStore final : public KeychainStore
 {
 public:
     explicit FileKeychainStore(const QString &filePath);
+    ~FileKeychainStore() override;
 
     // $XDG_DATA_HOME/Sorvane/Keychain/items.json
     static QString standardPath();
@@ -52,10 +63,17 @@ public:
     QCoro::Task<bool> upsert(QString account, QByteArray data) override;
 
     std::optional<QByteArray> read(const QString &account) const;
-    bool write(const QString &account, const QByteArray &data) const;
+    bool write(const QString &account, const QByteArray &data);
 
 private:
+    // Puts the unsaved items into the file; the caller holds m_mutex.
+    bool saveLocked();
+
     QString m_filePath;
+    mutable QMutex m_mutex;
+    QMap<QString, QByteArray> m_unsaved;
+    // Last: gone before anything it calls on.
+    FileWriter::Flusher m_flusher;
 };
 
 // The Secret Service through QtKeychain's jobs, falling back to a

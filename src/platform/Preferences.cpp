@@ -1,7 +1,6 @@
 #include "platform/Preferences.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/FileWriter.h"
 #include "platform/SaveNotice.h"
 
 #include <QDataStream>
@@ -231,6 +230,14 @@ QByteArray serialize(const QMap<QString, QVariant> &values)
     return out;
 }
 
+// As the file's reader takes a key: no empty part between slashes.
+QString normalizedKey(const QString &key)
+{
+    if (!key.startsWith(u'/') && !key.endsWith(u'/') && !key.contains(u"//"))
+        return key;
+    return key.split(u'/', Qt::SkipEmptyParts).join(u'/');
+}
+
 QMap<QString, QVariant> parse(const QString &path)
 {
     QMap<QString, QVariant> values;
@@ -250,30 +257,43 @@ struct HandedOver {
     quint64 serial = 0;
     QMap<QString, QVariant> values;
 };
-QMutex handedOverMutex;
-QHash<QString, HandedOver> handedOver;
-quint64 lastSerial = 0;
+struct AllHandedOver {
+    QMutex mutex;
+    QHash<QString, HandedOver> files;
+    quint64 lastSerial = 0;
+};
+
+// Never destroyed: a write the end of the program left behind on a disk
+// that hangs reports here when it ends, while the statics go.
+AllHandedOver &handedOver()
+{
+    static AllHandedOver *const instance = new AllHandedOver;
+    return *instance;
+}
 
 quint64 handOver(const QString &path, const QMap<QString, QVariant> &values)
 {
-    const QMutexLocker lock(&handedOverMutex);
-    handedOver.insert(path, {++lastSerial, values});
-    return lastSerial;
+    AllHandedOver &all = handedOver();
+    const QMutexLocker lock(&all.mutex);
+    all.files.insert(path, {++all.lastSerial, values});
+    return all.lastSerial;
 }
 
 void written(const QString &path, quint64 serial)
 {
-    const QMutexLocker lock(&handedOverMutex);
-    const auto found = handedOver.constFind(path);
-    if (found != handedOver.cend() && found->serial == serial)
-        handedOver.erase(found);
+    AllHandedOver &all = handedOver();
+    const QMutexLocker lock(&all.mutex);
+    const auto found = all.files.constFind(path);
+    if (found != all.files.cend() && found->serial == serial)
+        all.files.erase(found);
 }
 
 std::optional<QMap<QString, QVariant>> onItsWay(const QString &path)
 {
-    const QMutexLocker lock(&handedOverMutex);
-    const auto found = handedOver.constFind(path);
-    if (found == handedOver.cend())
+    AllHandedOver &all = handedOver();
+    const QMutexLocker lock(&all.mutex);
+    const auto found = all.files.constFind(path);
+    if (found == all.files.cend())
         return std::nullopt;
     return found->values;
 }
@@ -286,21 +306,33 @@ struct Preferences::Disk {
     QByteArray written;
     bool writtenKnown = false;
     bool unsaved = false;
+    // Why the file may not be replaced in this run; empty when it may.
+    QString outOfReach;
 };
 
 Preferences::Preferences(const QString &filePath)
     : m_path(QFileInfo(filePath).absoluteFilePath())
     , m_disk(std::make_shared<Disk>())
+    , m_flusher(FileWriter::shared(), [this] { retryUnsaved(); })
 {
     createPrivately(m_path);
     closeToOthers(m_path);
     AtomicFile::removeLeftovers(m_path);
     // A store that closed a moment ago (or another one on the same file) may
     // still have a write on its way.
-    if (std::optional<QMap<QString, QVariant>> values = onItsWay(m_path))
+    if (std::optional<QMap<QString, QVariant>> values = onItsWay(m_path)) {
         m_values = std::move(*values);
-    else
-        m_values = parse(m_path);
+        return;
+    }
+    // A file that cannot be read is not an empty one: replacing it would
+    // lose every setting in it.
+    if (const AtomicFile::Outcome standing = AtomicFile::replaceable(m_path); !standing) {
+        m_disk->outOfReach = standing.reason();
+        SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, m_disk->outOfReach);
+        if (!QFileInfo(m_path).isReadable())
+            return;
+    }
+    m_values = parse(m_path);
 }
 
 Preferences::~Preferences() = default;
@@ -332,14 +364,16 @@ QString Preferences::filePath() const
 
 bool Preferences::contains(const QString &key) const
 {
+    const QString name = normalizedKey(key);
     const QMutexLocker lock(&m_mutex);
-    return m_values.contains(key);
+    return m_values.contains(name);
 }
 
 QVariant Preferences::object(const QString &key) const
 {
+    const QString name = normalizedKey(key);
     const QMutexLocker lock(&m_mutex);
-    return m_values.value(key);
+    return m_values.value(name);
 }
 
 std::optional<QString> Preferences::string(const QString &key) const
@@ -420,8 +454,9 @@ void Preferences::setObject(const QString &key, const QVariant &value)
 
 void Preferences::remove(const QString &key)
 {
+    const QString name = normalizedKey(key);
     const QMutexLocker lock(&m_mutex);
-    m_values.remove(key);
+    m_values.remove(name);
     persistLocked();
 }
 
@@ -435,6 +470,20 @@ void Preferences::removeAllExcept(const std::function<bool(const QString &)> &ke
 void Preferences::keepOnlyKnownKeys(const std::function<bool(const QString &)> &known)
 {
     const QMutexLocker lock(&m_mutex);
+    // The clock writes no section of a known key's parts but the key's own,
+    // so one found under another section was put there by damage.
+    for (const QString &key : m_values.keys()) {
+        if (known(key))
+            continue;
+        for (qsizetype slash = key.indexOf(u'/'); slash >= 0; slash = key.indexOf(u'/', slash + 1)) {
+            const QString own = key.mid(slash + 1);
+            if (!known(own))
+                continue;
+            if (!m_values.contains(own))
+                m_values.insert(own, m_values.value(key));
+            break;
+        }
+    }
     m_values.removeIf([&known](const auto &entry) { return !known(entry.key()); });
 }
 
@@ -446,12 +495,15 @@ QStringList Preferences::keys() const
 
 void Preferences::sync()
 {
-    {
-        const QMutexLocker lock(&m_mutex);
-        if (hasUnsavedChanges())
-            persistLocked();
-    }
+    retryUnsaved();
     FileWriter::shared().waitUntilIdle();
+}
+
+void Preferences::retryUnsaved()
+{
+    const QMutexLocker lock(&m_mutex);
+    if (hasUnsavedChanges() && !isFileOutOfReach())
+        persistLocked();
 }
 
 bool Preferences::hasUnsavedChanges() const
@@ -460,27 +512,49 @@ bool Preferences::hasUnsavedChanges() const
     return m_disk->unsaved;
 }
 
+bool Preferences::isFileOutOfReach() const
+{
+    const QMutexLocker lock(&m_disk->mutex);
+    return !m_disk->outOfReach.isEmpty();
+}
+
 void Preferences::setValues(const QList<std::pair<QString, QVariant>> &values)
 {
     const QMutexLocker lock(&m_mutex);
     for (const auto &[key, value] : values) {
+        const QString name = normalizedKey(key);
+        if (name.isEmpty())
+            continue;
         if (value.isValid())
-            m_values.insert(key, value);
+            m_values.insert(name, value);
         else
-            m_values.remove(key);
+            m_values.remove(name);
     }
     persistLocked();
 }
 
 void Preferences::write(const QString &key, const QVariant &value)
 {
+    const QString name = normalizedKey(key);
+    if (name.isEmpty())
+        return;
     const QMutexLocker lock(&m_mutex);
-    m_values.insert(key, value);
+    m_values.insert(name, value);
     persistLocked();
 }
 
 void Preferences::persistLocked()
 {
+    {
+        // Kept in memory only: the file stays exactly as it is. Reported as
+        // any failed write is (the notice tells a trouble once).
+        const QMutexLocker lock(&m_disk->mutex);
+        if (!m_disk->outOfReach.isEmpty()) {
+            m_disk->unsaved = true;
+            SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, m_disk->outOfReach);
+            return;
+        }
+    }
     // Serialised here, so the bytes are this moment's values; the disk is the
     // writer's. A newer change replaces this one while it still waits.
     const QByteArray bytes = serialize(m_values);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileWriter.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QMutex>
@@ -20,7 +22,17 @@
 // cost one write, and a store opened on the file meanwhile starts from the
 // values on their way. A write that fails (a full disk) keeps the values in
 // memory, tells the user once (SaveNotice) and is tried again with the next
-// change.
+// change, and at the end of the program (FileWriter::finish()).
+//
+// An existing file this user cannot read, or may not write (left by a run
+// under sudo), is never replaced: it would lose what it holds. The values
+// then live in memory for the run, and the user is told once what is wrong
+// and where.
+//
+// Keys are taken as the file's reader takes them: a doubled slash is one,
+// and a leading or trailing one is dropped ("/a//b/" is "a/b"), so a key
+// reads back under the key it was written with. A key that is nothing but
+// slashes names nothing.
 //
 // Values read back from disk are text, so every typed read converts; a
 // missing or unconvertible value reads as 0, false or nothing. Safe to use
@@ -70,7 +82,10 @@ public:
 
     // Only keys for which known() is true are carried forward: the others,
     // found in the file (left by other programs or damage), are dropped from
-    // memory now and from the file at its next write.
+    // memory now and from the file at its next write. A damaged line read
+    // as a section header ("[x]") puts every key after it under that
+    // section: a known key found there ("x/key") is taken back under its own
+    // name first, unless that is stored already.
     void keepOnlyKnownKeys(const std::function<bool(const QString &)> &known);
 
     QStringList keys() const;
@@ -81,9 +96,14 @@ public:
     // The last write of the file failed and nothing has worked since (as far
     // as the writer has got).
     bool hasUnsavedChanges() const;
+    // The file exists but this user may not read or may not write it: it
+    // is left as it is for the run, and changes live only in memory.
+    bool isFileOutOfReach() const;
 
 private:
     void write(const QString &key, const QVariant &value);
+    // Hands the file to the writer again when its last write failed.
+    void retryUnsaved();
     // Hands the whole file to the writer; the caller holds m_mutex.
     void persistLocked();
 
@@ -94,4 +114,6 @@ private:
     // waiting, which may outlive the store.
     struct Disk;
     std::shared_ptr<Disk> m_disk;
+    // Last: gone before anything it calls on.
+    FileWriter::Flusher m_flusher;
 };

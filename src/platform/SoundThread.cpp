@@ -1,12 +1,19 @@
 #include "platform/SoundThread.h"
 
+#include "platform/Diagnostics.h"
+#include "platform/FileWriter.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSemaphore>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <unistd.h>
 
+using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
@@ -22,6 +29,7 @@ struct Host {
     QObject *anchor = nullptr;
 };
 
+std::atomic<bool> started = false;
 std::atomic<bool> ended = false;
 
 void endThread();
@@ -37,6 +45,7 @@ Host &host()
         made->anchor = new QObject;
         made->anchor->moveToThread(made->thread);
         made->thread->start();
+        started = true;
         // Before the application object goes: what lives on the thread must
         // end while the libraries it uses are still there.
         qAddPostRoutine(endThread);
@@ -47,13 +56,18 @@ Host &host()
 
 void endThread()
 {
-    if (ended.exchange(true))
-        return;
-    Host &h = host();
-    // The thread deletes its anchor as it finishes.
-    h.anchor->deleteLater();
-    h.thread->quit();
-    h.thread->wait(QDeadlineTimer(endPatience));
+    SoundThread::end(endPatience);
+}
+
+// Called by exit() before anything else it runs (registered after all of
+// it), with the exit status: what the user set goes to the disk, and the
+// process ends before a static destructor can pull the media libraries from
+// under the thread left behind.
+void endBeforeDestructors(int status, void *)
+{
+    FileWriter::shared().finish();
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 } // namespace
@@ -70,6 +84,22 @@ void post(std::function<void()> work)
     if (ended.load())
         return;
     QMetaObject::invokeMethod(host().anchor, std::move(work), Qt::QueuedConnection);
+}
+
+bool end(std::chrono::milliseconds patience)
+{
+    if (ended.exchange(true) || !started.load())
+        return true;
+    Host &h = host();
+    // The thread deletes its anchor as it finishes.
+    h.anchor->deleteLater();
+    h.thread->quit();
+    if (h.thread->wait(QDeadlineTimer(patience)))
+        return true;
+    Diagnostics::log(u"the sound system did not answer at the end; the process ends without "
+                     u"tidying up after it"_s);
+    ::on_exit(endBeforeDestructors, nullptr);
+    return false;
 }
 
 bool waitUntilIdle(std::chrono::milliseconds limit)

@@ -24,4 +24,13 @@ void post(std::function<void()> work);
 // process and for tests; never on the interface thread while it runs.
 bool waitUntilIdle(std::chrono::milliseconds limit);
 
+// The end of the process, before the application object goes (it calls
+// this itself): the thread is asked to finish and given `patience`. A thread
+// stuck in a sound server that hangs is left behind; it would go on running
+// while exit() destroys the media libraries' globals under it, so the
+// process then ends at the start of exit(), once the writer has finished
+// (FileWriter::finish()) and standard output is flushed, without running
+// the static destructors. False when the thread was left behind.
+bool end(std::chrono::milliseconds patience);
+
 } // namespace SoundThread

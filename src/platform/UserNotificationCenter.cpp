@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -184,6 +185,7 @@ UserNotificationCenter::UserNotificationCenter(DesktopNotifications *desktop,
     : QObject(parent)
     , m_desktop(desktop)
     , m_storePath(storePath)
+    , m_flusher(FileWriter::shared(), [this] { saveForTheEnd(); })
 {
     connect(desktop, &DesktopNotifications::actionInvoked, this,
             &UserNotificationCenter::onActionInvoked);
@@ -318,6 +320,12 @@ void UserNotificationCenter::load()
         QFile file(m_storePath);
         if (!file.exists())
             return;
+        // A schedule that cannot be read is not an empty one: it is kept as
+        // it is, and nothing this run schedules replaces it.
+        if (const AtomicFile::Outcome standing = AtomicFile::replaceable(m_storePath); !standing) {
+            m_outOfReach = standing.reason();
+            SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule, m_outOfReach);
+        }
         if (!file.open(QIODevice::ReadOnly)) {
             Diagnostics::log(u"pending notifications could not be read; none are scheduled"_s);
             return;
@@ -368,6 +376,10 @@ void UserNotificationCenter::saveSoon()
 void UserNotificationCenter::save()
 {
     m_saveQueued = false;
+    if (!m_outOfReach.isEmpty()) {
+        SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule, m_outOfReach);
+        return;
+    }
     QJsonArray requests;
     for (const NotificationRequest &request : std::as_const(m_pending))
         requests.append(encode(request));
@@ -377,13 +389,23 @@ void UserNotificationCenter::save()
     // thread puts it there, so a slow disk never holds up the interface.
     FileWriter::shared().write(
         FileWriter::Kind::Kept, m_storePath, QJsonDocument(root).toJson(QJsonDocument::Compact),
-        AtomicFile::Access::Usual, [](const AtomicFile::Outcome &outcome) {
+        AtomicFile::Access::Usual, [failed = m_saveFailed](const AtomicFile::Outcome &outcome) {
+            failed->store(!outcome);
             if (outcome)
                 SaveNotice::shared().saved(SaveNotice::Kept::NotificationSchedule);
             else
                 SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule,
                                                 outcome.reason());
         });
+}
+
+void UserNotificationCenter::saveForTheEnd()
+{
+    // The schedule is this thread's to read.
+    if (QThread::currentThread() != thread())
+        return;
+    if (m_saveQueued || m_saveFailed->load())
+        save();
 }
 
 void UserNotificationCenter::plan()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileWriter.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -14,7 +16,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class DesktopNotifications;
@@ -144,6 +148,11 @@ public:
 //
 // Only notifications this process showed are answered: an action or a close
 // for any other id is ignored.
+//
+// A schedule file this user cannot read or may not write is never replaced:
+// the requests live in memory for the run, and the user is told once. A save
+// gathered for later, or one that failed, is handed to the writer before it
+// finishes at the end of the program.
 class UserNotificationCenter : public QObject
 {
     Q_OBJECT
@@ -212,6 +221,8 @@ private:
     void changed();
     void saveSoon();
     void save();
+    // The end of the program: what is not on its way to the disk goes now.
+    void saveForTheEnd();
     void plan();
     void wake();
     void deliver(const NotificationRequest &request, const QDateTime &now);
@@ -235,4 +246,10 @@ private:
     quint64 m_lastToken = 0;
     quint64 m_armGeneration = 0;
     bool m_saveQueued = false;
+    // The last write of the schedule failed (told from the writer's thread).
+    std::shared_ptr<std::atomic<bool>> m_saveFailed = std::make_shared<std::atomic<bool>>(false);
+    // Why the file may not be replaced in this run; empty when it may.
+    QString m_outOfReach;
+    // Last: gone before anything it calls on.
+    FileWriter::Flusher m_flusher;
 };

@@ -1,8 +1,10 @@
 #include "settings/InstallCleanup.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/CacheStore.h"
 #include "platform/Diagnostics.h"
+#include "platform/FileWriter.h"
 #include "platform/KeychainStore.h"
 #include "platform/Preferences.h"
 #include "settings/AppSettings.h"
@@ -162,9 +164,33 @@ bool isDurableKey(const QString &key)
     return false;
 }
 
+namespace {
+
+void removeLeftovers()
+{
+    // Temporary files of writes a crash cut off, beside every file the clock
+    // keeps there: the keychain folder, the Qur'an texts, the cached assets
+    // and entries, the notification sounds. A folder listing is the disk's
+    // work, done on the writer's thread.
+    FileWriter::shared().submit(FileWriter::Kind::Cache, u"leftovers"_s,
+                                [support = AppPaths::applicationSupport(),
+                                 caches = AppPaths::caches()] {
+                                    AtomicFile::removeLeftoversUnder(support);
+                                    AtomicFile::removeLeftoversUnder(caches);
+                                });
+}
+
+} // namespace
+
 AppSettings::KeychainIdentity runIfNeededBeforeSettingsLoad(AppSettings::KeychainIdentity keychain)
 {
+    removeLeftovers();
     Preferences &ud = Preferences::standard();
+    // A settings file this user cannot read is not a fresh one: its markers
+    // are unknown, and nothing this run does can be kept in it. The store
+    // has told the user.
+    if (ud.isFileOutOfReach())
+        return keychain;
     const QString build = currentBuildNumber();
     const QString host = currentServerHost();
     const std::optional<QString> storedBuild = ud.string(buildMarker);

@@ -201,3 +201,29 @@ TEST(AtomicFile, WritesACrashCutOffAreClearedOnceAnHourOld)
               (QStringList{u".other.conf.k3j2.part"_s, u".Sorvane.conf.a9x1.part"_s,
                            u"Sorvane.conf"_s}));
 }
+
+TEST(AtomicFile, AReplacementIsClosedToOthersFromItsCreationAndAFailedChmodIsNoFailure)
+{
+    TempHome home;
+    // A careless session: new files open to everyone.
+    const ScopedUmask umask{0};
+    const QString secret = home.path() + u"/schedule.json"_s;
+    ASSERT_TRUE(AtomicFile::write(secret, "old").ok());
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+
+    // A folder whose files take no permissions (a shared or foreign file
+    // system) refuses the change of mode.
+    mode_t createdWith = 0;
+    const AtomicFile::ScopedSystemCalls noPermissions(
+        {.write = {}, .sync = {}, .chmod = [&createdWith](int fd, mode_t) {
+             struct stat info {};
+             ::fstat(fd, &info);
+             createdWith = info.st_mode & 07777;
+             errno = EPERM;
+             return -1;
+         }});
+    const AtomicFile::Outcome outcome = AtomicFile::write(secret, "new");
+    EXPECT_EQ(createdWith, mode_t(0600)) << "others could read the temporary file";
+    EXPECT_TRUE(outcome.ok()) << "QSaveFile ignores it too: " << qPrintable(outcome.reason());
+    EXPECT_EQ(contents(secret), "new");
+}

@@ -7,11 +7,13 @@
 #include "support/TempHome.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -80,4 +82,31 @@ TEST(FileWriter, AtTheEndASlowDiskCostsCachesBeforeWhatTheUserSetAndADeadOneHold
         EXPECT_TRUE(writer.pending(file(u"dead.settings"_s)))
             << "still on its way, should the disk answer before the process ends";
     }
+}
+
+TEST(FileWriter, WhatTheUserSetGoesBeforeEveryCacheStillWaiting)
+{
+    TempHome home;
+    const auto file = [&home](const QString &name) { return home.path() + u'/' + name; };
+    std::mutex mutex;
+    QStringList order;
+    const auto note = [&mutex, &order](const QString &name) {
+        return [&mutex, &order, name](const AtomicFile::Outcome &) {
+            const std::lock_guard lock(mutex);
+            order.append(name);
+        };
+    };
+    // Start-up's burst of cache writes, one of them held by a slow disk.
+    HeldWriter held(file(u"bundle"_s));
+    ASSERT_TRUE(held.disk.waitUntilHeld());
+    FileWriter &writer = held.writer;
+    for (const QString &name : {u"theme"_s, u"logo"_s, u"weather"_s})
+        writer.write(Kind::Cache, file(name), "cached", AtomicFile::Access::Usual, note(name));
+    // A setting changed meanwhile, long before the end of the program.
+    writer.write(Kind::Kept, file(u"settings"_s), "method=ISNA", AtomicFile::Access::Usual,
+                 note(u"settings"_s));
+    held.disk.release();
+    ASSERT_TRUE(writer.waitUntilIdle());
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(order, (QStringList{u"settings"_s, u"theme"_s, u"logo"_s, u"weather"_s}));
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "support/FileModes.h"
 
 namespace {
@@ -19,6 +21,13 @@ void writeRaw(const QString &path, const QByteArray &content)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+// A clock's identity: its device and clock identifiers.
+bool keepsAnIdentity(FileKeychainStore &store)
+{
+    return QCoro::waitFor(store.upsert("sorvane.deviceId", "DEVICE-A"))
+           && QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111"));
 }
 
 } // namespace
@@ -100,13 +109,43 @@ TEST(KeychainStore, DamagedFileHoldsNoItemsAndIsReplacedByTheNextWrite)
     }
 }
 
-TEST(KeychainStore, WriteThatCannotReachTheDiskReportsFalse)
+TEST(KeychainStore, WriteThatCannotReachTheDiskReportsFalseAndTellsTheUser)
 {
     TempHome home;
     writeRaw(home.path() + "/blocker", "a file where the folder should be");
-    FileKeychainStore store(home.path() + "/blocker/items.json");
+    const QString path = home.path() + "/blocker/items.json";
+    FileKeychainStore store(path);
     EXPECT_FALSE(QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111")));
-    EXPECT_FALSE(QCoro::waitFor(store.copyMatching("sorvane.clockId")));
+    EXPECT_EQ(QCoro::waitFor(store.copyMatching("sorvane.clockId")), "clk-aaaa1111")
+        << "it lives in memory for the run";
+    EXPECT_FALSE(QCoro::waitFor(FileKeychainStore(path).copyMatching("sorvane.clockId")))
+        << "but nothing reached the disk";
+    EXPECT_TRUE(SaveNotice::shared().text().startsWith(u"This clock's identity could not be saved"))
+        << "a folder that cannot be made is the identity not saved: "
+        << qPrintable(SaveNotice::shared().text());
+    EXPECT_TRUE(SaveNotice::shared().text().contains(home.path() + "/blocker"));
+}
+
+TEST(KeychainStore, AnUnchangedItemIsNotWrittenAgainSoAFullDiskTellsNothing)
+{
+    TempHome home;
+    const QString path = home.path() + "/keys/items.json";
+    FileKeychainStore store(path);
+    ASSERT_TRUE(keepsAnIdentity(store));
+    const auto inode = [&path] {
+        struct stat info {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return info.st_ino;
+    };
+    const ino_t before = inode();
+    {
+        // Every start keeps the identity it already has.
+        const FullDisk disk(0);
+        EXPECT_TRUE(QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111")));
+        EXPECT_TRUE(QCoro::waitFor(FileKeychainStore(path).upsert("sorvane.deviceId", "DEVICE-A")));
+    }
+    EXPECT_EQ(inode(), before) << "the file was not made anew";
+    EXPECT_EQ(SaveNotice::shared().text(), QString()) << "nothing failed, nothing is told";
 }
 
 TEST(KeychainStore, WithoutASecretServiceTheSystemStoreUsesThePrivateFile)
@@ -139,8 +178,7 @@ TEST(KeychainStore, AFullDiskNeverCostsTheItemsAlreadyKept)
     TempHome home;
     const QString path = home.path() + "/keys/items.json";
     FileKeychainStore store(path);
-    ASSERT_TRUE(QCoro::waitFor(store.upsert("sorvane.deviceId", "DEVICE-A")));
-    ASSERT_TRUE(QCoro::waitFor(store.upsert("sorvane.clockId", "clk-aaaa1111")));
+    ASSERT_TRUE(keepsAnIdentity(store));
     {
         const FullDisk disk(QFileInfo(path).size() + 10);
         EXPECT_FALSE(QCoro::waitFor(store.upsert("a long account", QByteArray(400, 'v'))));

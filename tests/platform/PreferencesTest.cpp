@@ -387,3 +387,62 @@ TEST(Preferences, AChangeMadeWhileTheDiskIsSlowReturnsAtOnceAndChangesInARowCost
     EXPECT_EQ(Preferences(path).integer(u"tasbihCount"_s), 33);
     EXPECT_EQ(Preferences(path).string(u"profile.DEVICE-A.method"_s), u"Karachi"_s);
 }
+
+TEST(Preferences, AKeyWithStraySlashesReadsBackUnderTheKeyItWasWrittenWith)
+{
+    TempHome home;
+    const QString path = home.configHome() + u"/slashes.conf"_s;
+    // A device identifier from the environment can bring any of these into
+    // a scoped key; the file's reader takes the key without them.
+    const QList<std::pair<QString, QString>> cases{
+        {u"/profile.leading.lang"_s, u"profile.leading.lang"_s},
+        {u"profile.trailing/"_s, u"profile.trailing"_s},
+        {u"profile.a//b.method"_s, u"profile.a/b.method"_s},
+        {u"//profile.x///y//"_s, u"profile.x/y"_s},
+    };
+    {
+        Preferences prefs(path);
+        for (const auto &[key, stored] : cases)
+            prefs.setString(key, key);
+        prefs.setString(u"///"_s, u"names nothing"_s);
+        prefs.sync();
+        for (const auto &[key, stored] : cases)
+            EXPECT_EQ(prefs.string(key), key) << "in memory: " << qPrintable(key);
+    }
+    const Preferences fromDisk(path);
+    for (const auto &[key, stored] : cases) {
+        SCOPED_TRACE(qPrintable(key));
+        EXPECT_EQ(fromDisk.string(key), key) << "the key it was written with";
+        EXPECT_EQ(fromDisk.string(stored), key) << "the key as the file holds it";
+        EXPECT_TRUE(fromDisk.keys().contains(stored));
+    }
+    EXPECT_EQ(fromDisk.keys().size(), cases.size()) << "a key of slashes alone is not kept";
+}
+
+TEST(Preferences, KnownKeysAfterADamagedSectionHeaderAreTakenBackBeforeUnknownOnesAreDropped)
+{
+    TempHome home;
+    const QString path = home.configHome() + u"/damaged.conf"_s;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // A line damaged into a section header half-way through the file.
+        file.write("[General]\nprofile.A.lang=ar\nprofile.A.asr=2\n[x]\nprofile.A.asr=1\n"
+                   "profile.A.method=Makkah\nprofile.A.notifyMode=beep\njunk=1\n"
+                   "[y]\nz/profile.A.unitsMode=metric\n");
+    }
+    Preferences prefs(path);
+    prefs.keepOnlyKnownKeys([](const QString &key) {
+        return key.startsWith(u"profile.A."_s) && !key.contains(u'/');
+    });
+    EXPECT_EQ(prefs.string(u"profile.A.method"_s), u"Makkah"_s);
+    EXPECT_EQ(prefs.string(u"profile.A.notifyMode"_s), u"beep"_s);
+    EXPECT_EQ(prefs.string(u"profile.A.unitsMode"_s), u"metric"_s);
+    EXPECT_EQ(prefs.integer(u"profile.A.asr"_s), 2) << "a key stored in its own place wins";
+    EXPECT_EQ(prefs.keys().size(), 5) << qPrintable(prefs.keys().join(u' '));
+    prefs.setString(u"profile.A.lang"_s, u"en"_s);
+    prefs.sync();
+    const Preferences fromDisk(path);
+    EXPECT_EQ(fromDisk.string(u"profile.A.method"_s), u"Makkah"_s) << "and written back as its own";
+    EXPECT_FALSE(fromDisk.contains(u"x/profile.A.method"_s));
+}

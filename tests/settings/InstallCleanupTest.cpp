@@ -8,6 +8,7 @@
 #include "settings/AppSettings.h"
 #include "settings/InstallCleanup.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -356,4 +357,45 @@ TEST(InstallCleanup, CachesReadBeforeTheWipeAreForgottenWithTheirFiles)
     AppSettings settings(testHost(), keptIdentity());
     EXPECT_EQ(HijriAuthority::storedOffset(), 0);
     EXPECT_FALSE(CacheStore::shared().entry(QString(HijriAuthority::dayOffsetKey)).has_value());
+}
+
+TEST(InstallCleanup, EveryStartClearsTheTemporaryFilesACrashLeftBesideTheFilesItKeeps)
+{
+    SettingsHome home;
+    home.markCleanupDone();
+    const QString support = home.dataHome() + "/Sorvane";
+    const QString caches = home.cacheHome() + "/Sorvane";
+    const auto leave = [](const QString &path, qint64 ageSeconds) {
+        writeFile(path, "cut off");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
+                         QFileDevice::FileModificationTime);
+    };
+    const QStringList cutOff{
+        support + "/Keychain/.items.json.k3j2.part",
+        support + "/Quran/.en.sahih.json.x81q.part",
+        support + "/DialLogos/.logo_01.png.a0a0.part",
+        support + "/NoStreetView/.picture.jpg.b1b1.part",
+        caches + "/NotificationSounds/.adhan_fajr.wav.c2c2.part",
+        caches + "/.nasa_sdo_sun_latest.jpg.d3d3.part",
+    };
+    for (const QString &path : cutOff)
+        leave(path, 7200);
+    // A write still under way, and files of the clock's own.
+    const QStringList kept{
+        support + "/Quran/.en.sahih.json.y92r.part",
+        support + "/Quran/en.sahih.json",
+        support + "/Keychain/items.json",
+    };
+    leave(kept[0], 60);
+    leave(kept[1], 7200);
+    leave(kept[2], 7200);
+
+    InstallCleanup::runIfNeededBeforeSettingsLoad({});
+    FileWriter::shared().waitUntilIdle();
+    for (const QString &path : cutOff)
+        EXPECT_FALSE(QFile::exists(path)) << qPrintable(path);
+    for (const QString &path : kept)
+        EXPECT_TRUE(QFile::exists(path)) << qPrintable(path);
 }

@@ -1,0 +1,277 @@
+// The edges of the three stores the user's own things live in (the settings,
+// the keychain's private file, the notification schedule): a file the clock
+// may not touch is never replaced, and a save that failed is tried again at
+// the end of the program.
+
+#include "platform/FileWriter.h"
+#include "platform/KeychainStore.h"
+#include "platform/Preferences.h"
+#include "platform/SaveNotice.h"
+#include "platform/UserNotificationCenter.h"
+#include "support/FakeDesktopNotifications.h"
+#include "support/FullDisk.h"
+#include "support/TempHome.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The user the helper runs as when the tests run as root: nobody, with a
+// home of its own.
+constexpr uid_t unprivileged = 65534;
+
+struct Store {
+    const char *name;
+    // Where the store keeps its file, below the home.
+    QString file;
+    QByteArray bytes;
+    // What the helper reads before its change, when it can read the file.
+    QString readBefore;
+};
+
+const QList<Store> &stores()
+{
+    static const QList<Store> all{
+        {"settings", u"config/Sorvane/Sorvane.conf"_s,
+         "[General]\ndeviceId=DEVICE-A\nprofile.DEVICE-A.lang=ar\nprofile.DEVICE-A.method=Makkah\n"
+         "sorvane.lastLocalWipeBuild=earlier\nsorvane.lastLocalWipeServerHost=earlier\n",
+         u"Makkah"_s},
+        {"keychain", u"data/Sorvane/Keychain/items.json"_s,
+         R"({"sorvane.clockId":"Y2xrLWFhYWExMTEx","sorvane.deviceId":"REVWSUNFLUE="})", {}},
+        {"schedule", u"data/Sorvane/Notifications/pending.json"_s,
+         R"({"requests":[],"version":1})", {}},
+    };
+    return all;
+}
+
+struct Target {
+    const char *name;
+    // Owned by another user (root) rather than the one who runs the clock.
+    bool othersFile;
+    mode_t mode;
+};
+
+const QList<Target> &targets()
+{
+    static const QList<Target> all{
+        // The user's own file, which the user may not read.
+        {"unreadable", false, 0200},
+        // Left by a run under sudo that kept $HOME.
+        {"anotherUsers", true, 0600},
+        {"anotherUsersReadable", true, 0644},
+    };
+    return all;
+}
+
+struct Stat {
+    uid_t owner = 0;
+    mode_t mode = 0;
+    friend bool operator==(const Stat &, const Stat &) = default;
+};
+
+Stat statOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_uid, mode_t(info.st_mode & 07777)};
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    // Read as root (or, not root, after the test opened it up again).
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Every folder of the home belongs to `user`.
+void handOver(const QString &home, uid_t user)
+{
+    ::chown(QFile::encodeName(home).constData(), user, user);
+    QDirIterator entries(home, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        ::chown(QFile::encodeName(entries.next()).constData(), user, user);
+}
+
+QMap<QString, QString> report(const QByteArray &output)
+{
+    QMap<QString, QString> values;
+    for (const QByteArray &line : output.split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0)
+            values.insert(QString::fromUtf8(line.left(equals)), QString::fromUtf8(line.mid(equals + 1)));
+    }
+    return values;
+}
+
+class StoreFileOutOfReach : public testing::TestWithParam<std::tuple<int, int>>
+{};
+
+} // namespace
+
+TEST_P(StoreFileOutOfReach, IsKeptByteForByteWhileTheChangeLivesInMemoryAndTheUserIsToldOnce)
+{
+    const Store &store = stores()[std::get<0>(GetParam())];
+    const Target &target = targets()[std::get<1>(GetParam())];
+    const bool root = ::geteuid() == 0;
+    if (target.othersFile && !root)
+        GTEST_SKIP() << "another user's file can be made only by root";
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString path = home.filePath(store.file);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    // A cache the clean-up after a new build would remove.
+    const QString cached = home.filePath(u"cache/Sorvane/Entries/bundle"_s);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(cached).absolutePath()));
+    for (const QString &file : {path, cached}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file == path ? store.bytes : QByteArray("{}"));
+    }
+    if (root)
+        handOver(home.path(), unprivileged);
+    const uid_t owner = target.othersFile ? 0 : (root ? unprivileged : ::geteuid());
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), target.mode), 0);
+    const Stat before = statOf(path);
+
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home.path());
+    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
+    environment.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
+    helper.setProcessEnvironment(environment);
+    QStringList arguments{QString::fromLatin1(store.name)};
+    if (root)
+        arguments.append(QString::number(unprivileged));
+    helper.start(QCoreApplication::applicationDirPath() + u"/store_edges_helper"_s, arguments);
+    ASSERT_TRUE(helper.waitForFinished(-1));
+    const QByteArray errors = helper.readAllStandardError();
+    ASSERT_EQ(helper.exitCode(), 0) << errors.constData();
+    const QMap<QString, QString> seen = report(helper.readAllStandardOutput());
+
+    EXPECT_EQ(statOf(path), before) << "the file keeps its owner and permissions";
+    if (!root)
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+    EXPECT_EQ(bytesOf(path), store.bytes) << "and its bytes";
+    EXPECT_FALSE(seen.value(u"kept"_s).isEmpty()) << "the change lives in memory for the run";
+    EXPECT_EQ(seen.value(u"told"_s), u"1"_s) << "told once";
+    EXPECT_TRUE(seen.value(u"notice"_s).contains(path))
+        << "what is wrong and where: " << qPrintable(seen.value(u"notice"_s));
+    if (QString(QString::fromLatin1(store.name)) == u"settings"_s) {
+        EXPECT_EQ(seen.value(u"kept"_s), u"fr"_s);
+        EXPECT_EQ(seen.value(u"unsaved"_s), u"1"_s);
+        EXPECT_EQ(seen.value(u"method"_s), target.mode & 0044 ? store.readBefore : QString())
+            << "what can be read is served";
+        EXPECT_TRUE(QFile::exists(cached)) << "an unreadable file is not a fresh install";
+    } else if (QString(QString::fromLatin1(store.name)) == u"keychain"_s) {
+        EXPECT_EQ(seen.value(u"written"_s), u"0"_s);
+        EXPECT_EQ(seen.value(u"kept"_s), u"clk-cccc3333"_s);
+    } else {
+        EXPECT_EQ(seen.value(u"kept"_s), u"isha"_s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StoreFileOutOfReach,
+    testing::Combine(testing::Range(0, int(stores().size())), testing::Range(0, int(targets().size()))),
+    [](const testing::TestParamInfo<std::tuple<int, int>> &info) {
+        return std::string(stores()[std::get<0>(info.param)].name) + "_"
+               + targets()[std::get<1>(info.param)].name;
+    });
+
+// ---- A failed save at the end -----------------------------------------------
+
+namespace {
+
+// One store of each kind, its change and whether its file holds it.
+struct Saving {
+    const char *name;
+    std::function<void(const TempHome &)> change;
+    std::function<bool(const TempHome &)> onDisk;
+};
+
+QString schedulePath(const TempHome &home)
+{
+    return home.dataHome() + u"/retry/pending.json"_s;
+}
+
+} // namespace
+
+TEST(StoreAtTheEnd, ASaveThatFailedIsWrittenAgainBeforeTheWriterFinishes)
+{
+    // Each store lives through its row, as the clock's do through the run.
+    std::unique_ptr<Preferences> settings;
+    std::unique_ptr<FileKeychainStore> keychain;
+    FakeDesktopNotifications desktop;
+    std::unique_ptr<UserNotificationCenter> center;
+    const QList<Saving> rows{
+        {"settings",
+         [&settings](const TempHome &home) {
+             settings = std::make_unique<Preferences>(home.configHome() + u"/retry.conf"_s);
+             settings->setString(u"profile.DEVICE-A.method"_s, u"Karachi"_s);
+         },
+         [](const TempHome &home) {
+             return Preferences(home.configHome() + u"/retry.conf"_s)
+                        .string(u"profile.DEVICE-A.method"_s)
+                    == u"Karachi"_s;
+         }},
+        {"keychain",
+         [&keychain](const TempHome &home) {
+             keychain = std::make_unique<FileKeychainStore>(home.dataHome() + u"/retry/items.json"_s);
+             keychain->write(u"sorvane.clockId"_s, "clk-dddd4444");
+         },
+         [](const TempHome &home) {
+             return FileKeychainStore(home.dataHome() + u"/retry/items.json"_s)
+                        .read(u"sorvane.clockId"_s)
+                    == QByteArray("clk-dddd4444");
+         }},
+        {"schedule",
+         [&center, &desktop](const TempHome &home) {
+             center = std::make_unique<UserNotificationCenter>(&desktop, schedulePath(home));
+             NotificationRequest request;
+             request.identifier = u"fajr"_s;
+             request.trigger = NotificationTrigger::at(QDateTime::currentDateTimeUtc().addSecs(3600));
+             center->add(request);
+             // The save gathered for the end of the turn goes to the full disk.
+             QCoreApplication::sendPostedEvents(center.get());
+         },
+         [](const TempHome &home) { return bytesOf(schedulePath(home)).contains("\"fajr\""); }},
+    };
+    for (const Saving &row : rows) {
+        SCOPED_TRACE(row.name);
+        TempHome home;
+        {
+            const FullDisk disk(8);
+            row.change(home);
+            FileWriter::shared().waitUntilIdle();
+        }
+        ASSERT_FALSE(row.onDisk(home)) << "the disk was full";
+        // Room again, and the clock quits without another change.
+        FileWriter::shared().finish(std::chrono::hours(1), std::chrono::hours(1));
+        EXPECT_TRUE(row.onDisk(home));
+        settings.reset();
+        keychain.reset();
+        center.reset();
+    }
+}

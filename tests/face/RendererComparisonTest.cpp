@@ -25,38 +25,54 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs this executable's picture tests with `renderer`, saving into `folder`.
-QString drawAll(const QString &renderer, const QString &folder, const QString &display)
+// A run of this executable's picture tests with `renderer`, saving into
+// `folder`. The runs go on side by side: each draws into a home and a folder
+// of its own.
+class PictureRun
 {
-    QProcess run;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"SORVANE_TEST_RENDERER"_s, renderer);
-    environment.insert(u"SORVANE_SCREENSHOT_DIR"_s, folder);
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    environment.remove(u"QT_QUICK_BACKEND"_s);
-    // The offscreen platform draws with OpenGL through the display's, when it has one.
-    if (display.isEmpty())
-        environment.remove(u"DISPLAY"_s);
-    else
-        environment.insert(u"DISPLAY"_s, display);
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    // The tests that open the sky map and the reader draw no picture; the
-    // first loads the web engine, which runs only alone (as ctest runs each
-    // test), and both fetch what the pictures have no use for.
-    run.start(QCoreApplication::applicationFilePath(),
-              {u"--gtest_filter=-Renderers.*:ClockFaceView.TheSkyMapSheetBringsTheWebEngineWithIt"
-               u":ClockFaceView.TheReaderCoversTheFaceUntilItCloses"_s});
-    // The limit only matters when a run hangs.
-    if (!run.waitForFinished(30 * 60 * 1000)) {
-        run.kill();
-        run.waitForFinished();
-        return u"the %1 run did not end"_s.arg(renderer);
+public:
+    PictureRun(const QString &renderer, const QString &folder, const QString &display)
+        : m_renderer(renderer)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"SORVANE_TEST_RENDERER"_s, renderer);
+        environment.insert(u"SORVANE_SCREENSHOT_DIR"_s, folder);
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        environment.remove(u"QT_QUICK_BACKEND"_s);
+        // The offscreen platform draws with OpenGL through the display's, when it has one.
+        if (display.isEmpty())
+            environment.remove(u"DISPLAY"_s);
+        else
+            environment.insert(u"DISPLAY"_s, display);
+        m_run.setProcessEnvironment(environment);
+        m_run.setProcessChannelMode(QProcess::MergedChannels);
+        // The tests that open the sky map and the reader draw no picture; the
+        // first loads the web engine, which runs only alone (in a process of
+        // its own), and both fetch what the pictures have no use for.
+        m_run.start(QCoreApplication::applicationFilePath(),
+                    {u"--gtest_filter=-Renderers.*:ClockFaceView.TheSkyMapSheetBringsTheWebEngineWithIt"
+                     u":ClockFaceView.TheReaderCoversTheFaceUntilItCloses"_s});
     }
-    if (run.exitStatus() != QProcess::NormalExit)
-        return u"the %1 run crashed: %2"_s.arg(renderer, QString::fromLocal8Bit(run.readAll().right(2000)));
-    return {};
-}
+
+    // Waits for the run's end: why it failed, or nothing.
+    QString finish()
+    {
+        // The limit only matters when a run hangs.
+        if (!m_run.waitForFinished(30 * 60 * 1000)) {
+            m_run.kill();
+            m_run.waitForFinished();
+            return u"the %1 run did not end"_s.arg(m_renderer);
+        }
+        if (m_run.exitStatus() != QProcess::NormalExit)
+            return u"the %1 run crashed: %2"_s.arg(m_renderer,
+                                                   QString::fromLocal8Bit(m_run.readAll().right(2000)));
+        return {};
+    }
+
+private:
+    QString m_renderer;
+    QProcess m_run;
+};
 
 struct Difference {
     // Blocks of the picture whose mean colour differs by more than the
@@ -133,15 +149,18 @@ TEST(Renderers, TheFacesPicturesAgreeUnderSoftwareAndOpenGL)
     ASSERT_TRUE(folder.isValid());
     const QString software = folder.filePath(u"software"_s);
     const QString opengl = folder.filePath(u"opengl"_s);
-    const QString softwareRun = drawAll(u"software"_s, software, {});
-    ASSERT_TRUE(softwareRun.isEmpty()) << qPrintable(softwareRun);
-    const QString openglRun = drawAll(u"opengl"_s, opengl, display.display());
-    ASSERT_TRUE(openglRun.isEmpty()) << qPrintable(openglRun);
     // What differs between two runs of the same renderer (the clock's own
     // identity, made afresh in each run's home) is no renderer's doing.
     const QString again = folder.filePath(u"software-again"_s);
-    const QString againRun = drawAll(u"software"_s, again, {});
-    ASSERT_TRUE(againRun.isEmpty()) << qPrintable(againRun);
+    PictureRun softwareRun(u"software"_s, software, {});
+    PictureRun openglRun(u"opengl"_s, opengl, display.display());
+    PictureRun againRun(u"software"_s, again, {});
+    const QString softwareFailure = softwareRun.finish();
+    const QString openglFailure = openglRun.finish();
+    const QString againFailure = againRun.finish();
+    ASSERT_TRUE(softwareFailure.isEmpty()) << qPrintable(softwareFailure);
+    ASSERT_TRUE(openglFailure.isEmpty()) << qPrintable(openglFailure);
+    ASSERT_TRUE(againFailure.isEmpty()) << qPrintable(againFailure);
 
     const QStringList names = QDir(software).entryList({u"*.png"_s}, QDir::Files, QDir::Name);
     ASSERT_GE(names.size(), 10) << "the picture tests drew too little";

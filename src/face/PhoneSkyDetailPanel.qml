@@ -5,7 +5,7 @@ import Sorvane
 // The narrow layout's card under the dial, holding the sun and moon facts
 // that the pictures-only flanks beside the dial leave out: a sun column and a
 // moon column, with a line between them when both show.
-Rectangle {
+RoundedBox {
     id: root
 
     property alias bundle: sky.bundle

@@ -45,7 +45,7 @@ Column {
             round: true
         }
 
-        Rectangle {
+        RoundedBox {
             anchors.fill: parent
             radius: width / 2
             color: "transparent"

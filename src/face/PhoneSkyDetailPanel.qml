@@ -25,6 +25,8 @@ RoundedBox {
 
     SkyFactsModel {
         id: sky
+        solarHeadingWidth: solarEclipse.headingRoom
+        lunarHeadingWidth: lunarEclipse.headingRoom
     }
 
     RowLayout {
@@ -68,9 +70,11 @@ RoundedBox {
                 color: Theme.textMuted
             }
             EclipseMini {
+                id: solarEclipse
                 visible: sky.hasSolarEclipse
                 Layout.fillWidth: true
                 Layout.maximumWidth: implicitWidth
+                room: parent.width
                 icon: "sun.max.circle.fill"
                 heading: sky.solarHeading
                 date: sky.solarDate
@@ -133,9 +137,11 @@ RoundedBox {
                 color: Theme.gold
             }
             EclipseMini {
+                id: lunarEclipse
                 visible: sky.hasLunarEclipse
                 Layout.fillWidth: true
                 Layout.maximumWidth: implicitWidth
+                room: parent.width
                 icon: "moon.circle.fill"
                 heading: sky.lunarHeading
                 date: sky.lunarDate

@@ -23,6 +23,7 @@ Column {
 
     SkyFactsModel {
         id: sky
+        solarHeadingWidth: solarEclipse.headingRoom
     }
 
     Item {
@@ -80,6 +81,7 @@ Column {
     }
 
     EclipseMini {
+        id: solarEclipse
         objectName: "solarEclipse"
         visible: sky.showFacts && !sky.compact && sky.hasSolarEclipse
         width: root.width

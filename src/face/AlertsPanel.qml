@@ -89,7 +89,7 @@ Panel {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                background: Rectangle {
+                background: RoundedBox {
                     radius: root.look.stopRadius
                     color: root.look.emergencyColor
                     opacity: stop.pressed ? root.look.pressedOpacity : 1
@@ -178,7 +178,8 @@ Panel {
                 size: root.look.alertSymbolSize
                 color: alerts.accentColor
             }
-            Rectangle {
+            RoundedBox {
+                objectName: "alertsBadge"
                 implicitWidth: count.implicitWidth + 2 * root.look.badgeHPadding
                 implicitHeight: count.implicitHeight + 2 * root.look.badgeVPadding
                 radius: height / 2

@@ -7,7 +7,7 @@ import Sorvane
 // buttons and the five prayer times. Each button reports its action
 // ("play", "learn", "quran", "calendar", "planetarium", "tasbih", "qibla");
 // what opens is the face's business. Give it a width; its height is its own.
-Rectangle {
+RoundedBox {
     id: root
 
     property alias bundle: column.bundle

@@ -3,7 +3,9 @@ import QtQuick.Layouts
 import Sorvane
 
 // The next eclipse in two centred lines: a symbol with "Solar Eclipse ·
-// Total", and the date. A heading too long for the width it is given wraps.
+// Total", and the date. The heading is given for `headingRoom` (the model
+// breaks it where its dot stands when it does not fit); a single name too
+// long for it wraps.
 ColumnLayout {
     id: root
 
@@ -12,6 +14,11 @@ ColumnLayout {
     property string date: ""
     // The sky panels' look (SkyFactsModel.look).
     required property var look
+    // The width the entry may take (its own may be less: it is as wide as
+    // its texts).
+    property real room: width
+    readonly property real headingRoom: Math.max(0, room - look.eclipseSymbolSize
+                                                     - look.eclipseSpacing)
 
     spacing: look.eclipseLineSpacing
 
@@ -30,9 +37,10 @@ ColumnLayout {
         }
 
         Text {
+            objectName: "eclipseHeading"
             Layout.fillWidth: true
-            Layout.preferredWidth: headingNatural.implicitWidth
-            Layout.maximumWidth: headingNatural.implicitWidth
+            Layout.preferredWidth: Math.ceil(headingNatural.implicitWidth)
+            Layout.maximumWidth: Math.ceil(headingNatural.implicitWidth)
             text: root.heading
             textFormat: Text.PlainText
             font: root.look.eclipseHeadingFont
@@ -45,8 +53,8 @@ ColumnLayout {
     Text {
         Layout.alignment: Qt.AlignHCenter
         Layout.fillWidth: true
-        Layout.preferredWidth: dateNatural.implicitWidth
-        Layout.maximumWidth: dateNatural.implicitWidth
+        Layout.preferredWidth: Math.ceil(dateNatural.implicitWidth)
+        Layout.maximumWidth: Math.ceil(dateNatural.implicitWidth)
         text: root.date
         textFormat: Text.PlainText
         font: root.look.eclipseDateFont
@@ -56,7 +64,8 @@ ColumnLayout {
     }
 
     // The texts' natural widths, unwrapped: a wrapped text's own width
-    // would follow its wrapping.
+    // would follow its wrapping. Rounded up, as the layouts give whole
+    // points: a line cut down to them by a fraction would wrap.
     Text {
         id: headingNatural
         visible: false

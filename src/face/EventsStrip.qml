@@ -57,7 +57,7 @@ Item {
                 id: chipRepeater
                 model: strip.events
 
-                Rectangle {
+                RoundedBox {
                     id: chip
                     required property string name
                     required property string detail

@@ -5,7 +5,7 @@ import Sorvane
 // low, the strongest wind and, where known, the humidity and the chance of
 // rain, centred in a card of the height it is given. A card too low for all
 // of that draws it smaller (as the look says) rather than cut it.
-Rectangle {
+RoundedBox {
     id: root
 
     // The strip's card look (ForecastStripModel.look).

@@ -23,6 +23,7 @@ Column {
 
     SkyFactsModel {
         id: sky
+        lunarHeadingWidth: lunarEclipse.headingRoom
     }
 
     MoonPhaseView {
@@ -103,6 +104,7 @@ Column {
         wrapMode: Text.Wrap
     }
     EclipseMini {
+        id: lunarEclipse
         objectName: "lunarEclipse"
         visible: sky.showFacts && !sky.compact && sky.hasLunarEclipse
         width: root.width

@@ -5,7 +5,7 @@ import Sorvane
 // The narrow layout's card under the dial, holding the sun and moon facts
 // that the pictures-only flanks beside the dial leave out: a sun column and a
 // moon column, with a line between them when both show.
-Rectangle {
+RoundedBox {
     id: root
 
     property alias bundle: sky.bundle
@@ -25,6 +25,8 @@ Rectangle {
 
     SkyFactsModel {
         id: sky
+        solarHeadingWidth: solarEclipse.headingRoom
+        lunarHeadingWidth: lunarEclipse.headingRoom
     }
 
     RowLayout {
@@ -68,9 +70,11 @@ Rectangle {
                 color: Theme.textMuted
             }
             EclipseMini {
+                id: solarEclipse
                 visible: sky.hasSolarEclipse
                 Layout.fillWidth: true
                 Layout.maximumWidth: implicitWidth
+                room: parent.width
                 icon: "sun.max.circle.fill"
                 heading: sky.solarHeading
                 date: sky.solarDate
@@ -133,9 +137,11 @@ Rectangle {
                 color: Theme.gold
             }
             EclipseMini {
+                id: lunarEclipse
                 visible: sky.hasLunarEclipse
                 Layout.fillWidth: true
                 Layout.maximumWidth: implicitWidth
+                room: parent.width
                 icon: "moon.circle.fill"
                 heading: sky.lunarHeading
                 date: sky.lunarDate

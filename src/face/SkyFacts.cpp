@@ -3,6 +3,8 @@
 #include "face/FaceFormat.h"
 #include "model/DisplayFormat.h"
 
+#include <QFontMetricsF>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +60,15 @@ QString eclipseDate(const Eclipse &eclipse, const DayTextFormat &days)
 QString eclipseHeading(const QString &title, const Eclipse &eclipse)
 {
     return title + dot + eclipse.type;
+}
+
+QString eclipseHeading(const QString &title, const Eclipse &eclipse, const QFont &font, qreal width)
+{
+    const QString line = eclipseHeading(title, eclipse);
+    // Not laid out yet: nothing to break for. The line takes whole points.
+    if (!(width > 0) || std::ceil(QFontMetricsF(font).horizontalAdvance(line)) <= width)
+        return line;
+    return title + u'\n' + eclipse.type;
 }
 
 QString eclipseDetail(const Eclipse &eclipse, const ClockBundle &bundle, const DayTextFormat &days)

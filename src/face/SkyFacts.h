@@ -3,6 +3,7 @@
 #include "model/BundleModels.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 #include <optional>
@@ -28,6 +29,11 @@ QString dayLine(const Moon &moon, const ClockBundle &bundle);
 QString eclipseDate(const Eclipse &eclipse, const DayTextFormat &days);
 // "Solar Eclipse · Total".
 QString eclipseHeading(const QString &title, const Eclipse &eclipse);
+// The heading as a line `width` wide in `font` shows it: on one line when it
+// fits; otherwise the two names on lines of their own, broken where the dot
+// stands and without it, so no line starts or ends with the dot.
+QString eclipseHeading(const QString &title, const Eclipse &eclipse, const QFont &font,
+                       qreal width);
 // "17 Aug 2026 · Visible in Europe", or the date alone without a region.
 QString eclipseDetail(const Eclipse &eclipse, const ClockBundle &bundle, const DayTextFormat &days);
 

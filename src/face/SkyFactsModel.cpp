@@ -1,10 +1,10 @@
 #include "face/SkyFactsModel.h"
 
 #include "face/FaceFormat.h"
-#include "ui/FaceLook.h"
 #include "face/MoonPhase.h"
 #include "face/SkyFacts.h"
 #include "model/Theme.h"
+#include "ui/FaceLook.h"
 #include "ui/TextStyles.h"
 
 using namespace Qt::StringLiterals;
@@ -35,11 +35,16 @@ void SkyFactsModel::setImagesOnly(bool imagesOnly)
 
 void SkyFactsModel::refresh()
 {
+    // The list's entries are as wide as their panel: a heading on one line.
     QList<QVariantList> eclipses;
     if (hasLunarEclipse())
-        eclipses.append({u"moon.circle.fill"_s, lunarHeading(), lunarDate(), lunarDetail()});
+        eclipses.append({u"moon.circle.fill"_s,
+                         headingFor(u"lunar_eclipse"_s, shown().moon.nextEclipse, 0), lunarDate(),
+                         lunarDetail()});
     if (hasSolarEclipse())
-        eclipses.append({u"sun.max.circle.fill"_s, solarHeading(), solarDate(), solarDetail()});
+        eclipses.append({u"sun.max.circle.fill"_s,
+                         headingFor(u"solar_eclipse"_s, shown().moon.nextSolarEclipse, 0),
+                         solarDate(), solarDetail()});
     m_eclipses.setRows(eclipses);
     Q_EMIT factsChanged();
 }
@@ -84,11 +89,26 @@ QString SkyFactsModel::dayLine() const
     return SkyFacts::dayLine(shown().moon, shown());
 }
 
+void SkyFactsModel::setLunarHeadingWidth(qreal width)
+{
+    if (width == m_lunarHeadingWidth)
+        return;
+    m_lunarHeadingWidth = width;
+    Q_EMIT factsChanged();
+}
+
 QString SkyFactsModel::lunarHeading() const
 {
-    const auto &eclipse = shown().moon.nextEclipse;
-    return eclipse ? SkyFacts::eclipseHeading(shown().label(u"lunar_eclipse"_s), *eclipse)
-                   : QString();
+    return headingFor(u"lunar_eclipse"_s, shown().moon.nextEclipse, m_lunarHeadingWidth);
+}
+
+QString SkyFactsModel::headingFor(const QString &titleKey, const std::optional<Eclipse> &eclipse,
+                                  qreal width) const
+{
+    if (!eclipse)
+        return QString();
+    return SkyFacts::eclipseHeading(shown().label(titleKey), *eclipse,
+                                    look().value(u"eclipseHeadingFont"_s).value<QFont>(), width);
 }
 
 QString SkyFactsModel::lunarDate() const
@@ -114,11 +134,17 @@ QString SkyFactsModel::sunSourceText() const
     return SkyFacts::sunSource();
 }
 
+void SkyFactsModel::setSolarHeadingWidth(qreal width)
+{
+    if (width == m_solarHeadingWidth)
+        return;
+    m_solarHeadingWidth = width;
+    Q_EMIT factsChanged();
+}
+
 QString SkyFactsModel::solarHeading() const
 {
-    const auto &eclipse = shown().moon.nextSolarEclipse;
-    return eclipse ? SkyFacts::eclipseHeading(shown().label(u"solar_eclipse"_s), *eclipse)
-                   : QString();
+    return headingFor(u"solar_eclipse"_s, shown().moon.nextSolarEclipse, m_solarHeadingWidth);
 }
 
 QString SkyFactsModel::solarDate() const

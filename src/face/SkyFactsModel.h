@@ -31,6 +31,10 @@ class SkyFactsModel : public BundleView
     Q_PROPERTY(QString distanceText READ distanceText NOTIFY factsChanged)
     Q_PROPERTY(QString dayLine READ dayLine NOTIFY factsChanged)
     Q_PROPERTY(bool hasLunarEclipse READ hasLunarEclipse NOTIFY factsChanged)
+    // The width the eclipse entry's heading may take; unset (0), none is
+    // assumed. A heading too long for it breaks where its dot stands.
+    Q_PROPERTY(qreal lunarHeadingWidth READ lunarHeadingWidth WRITE setLunarHeadingWidth NOTIFY
+                   factsChanged)
     Q_PROPERTY(QString lunarHeading READ lunarHeading NOTIFY factsChanged)
     Q_PROPERTY(QString lunarDate READ lunarDate NOTIFY factsChanged)
     Q_PROPERTY(QString lunarDetail READ lunarDetail NOTIFY factsChanged)
@@ -38,6 +42,8 @@ class SkyFactsModel : public BundleView
     Q_PROPERTY(QString liveSunText READ liveSunText NOTIFY factsChanged)
     Q_PROPERTY(QString sunSourceText READ sunSourceText CONSTANT)
     Q_PROPERTY(bool hasSolarEclipse READ hasSolarEclipse NOTIFY factsChanged)
+    Q_PROPERTY(qreal solarHeadingWidth READ solarHeadingWidth WRITE setSolarHeadingWidth NOTIFY
+                   factsChanged)
     Q_PROPERTY(QString solarHeading READ solarHeading NOTIFY factsChanged)
     Q_PROPERTY(QString solarDate READ solarDate NOTIFY factsChanged)
     Q_PROPERTY(QString solarDetail READ solarDetail NOTIFY factsChanged)
@@ -70,6 +76,8 @@ public:
     QString distanceText() const;
     QString dayLine() const;
     bool hasLunarEclipse() const { return shown().moon.nextEclipse.has_value(); }
+    qreal lunarHeadingWidth() const { return m_lunarHeadingWidth; }
+    void setLunarHeadingWidth(qreal width);
     QString lunarHeading() const;
     QString lunarDate() const;
     QString lunarDetail() const;
@@ -77,6 +85,8 @@ public:
     QString liveSunText() const;
     QString sunSourceText() const;
     bool hasSolarEclipse() const { return shown().moon.nextSolarEclipse.has_value(); }
+    qreal solarHeadingWidth() const { return m_solarHeadingWidth; }
+    void setSolarHeadingWidth(qreal width);
     QString solarHeading() const;
     QString solarDate() const;
     QString solarDetail() const;
@@ -102,7 +112,12 @@ protected:
     void refresh() override;
 
 private:
+    QString headingFor(const QString &titleKey, const std::optional<Eclipse> &eclipse,
+                       qreal width) const;
+
     bool m_compact = false;
     bool m_imagesOnly = false;
+    qreal m_lunarHeadingWidth = 0;
+    qreal m_solarHeadingWidth = 0;
     FaceListModel m_eclipses;
 };

@@ -2,8 +2,8 @@ import QtQuick
 import Sorvane
 
 // The status pills: prayers, weather, alerts, place and the sun picture,
-// each green when its source is there. Compact: they scroll sideways
-// without a bar when wider than the row.
+// each green when its source is there. A row too narrow for them all wraps
+// onto another line from its leading edge; a pill is never cut.
 Item {
     id: root
 
@@ -21,49 +21,54 @@ Item {
         id: frame
     }
 
-    Flickable {
-        id: view
-        objectName: "pillsView"
-        anchors.fill: parent
-        contentWidth: pills.implicitWidth + 2 * root.look.pillSideMargin
-        contentHeight: height
-        interactive: root.compact && contentWidth > width
-        // Right to left, the row starts from the right end.
-        contentX: frame.rightToLeft ? Math.max(0, contentWidth - width) : 0
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
+    Flow {
+        id: pills
+        objectName: "pills"
+        width: root.width - 2 * root.look.pillSideMargin
+        // Centred: the lines' extent moved to the middle.
+        x: root.leading ? root.look.pillSideMargin
+                        : (root.width - childrenRect.width) / 2 - childrenRect.x
+        spacing: root.look.pillSpacing
 
-        Row {
-            id: pills
-            x: !root.leading && view.contentWidth <= view.width
-               ? (view.width - implicitWidth) / 2
-               : frame.rightToLeft ? view.contentWidth - implicitWidth - root.look.pillSideMargin
-                                   : root.look.pillSideMargin
-            spacing: root.look.pillSpacing
+        Repeater {
+            model: frame.pills
 
-            Repeater {
-                model: frame.pills
+            RoundedBox {
+                id: pill
+                required property string text
+                required property color textColor
+                required property color background
+                objectName: "pill"
 
-                Rectangle {
-                    required property string text
-                    required property color textColor
-                    required property color background
-                    objectName: "pill"
+                // A pill wider than the whole row takes the row and wraps its
+                // words. Its text's own width would follow the wrapping, so the
+                // line is measured apart, rounded up to the whole points the
+                // layout gives.
+                width: Math.min(Math.ceil(natural.implicitWidth) + 2 * root.look.pillHPadding,
+                                pills.width)
+                height: label.implicitHeight + 2 * root.look.pillVPadding
+                radius: height / 2
+                color: background
 
-                    implicitWidth: label.implicitWidth + 2 * root.look.pillHPadding
-                    implicitHeight: label.implicitHeight + 2 * root.look.pillVPadding
-                    radius: height / 2
-                    color: background
-
-                    Text {
-                        id: label
-                        anchors.centerIn: parent
-                        text: parent.text
-                        textFormat: Text.PlainText
-                        font: root.look.pillFont
-                        color: parent.textColor
-                    }
+                Text {
+                    id: natural
+                    visible: false
+                    text: pill.text
+                    textFormat: Text.PlainText
+                    font: root.look.pillFont
+                }
+                Text {
+                    id: label
+                    anchors.fill: parent
+                    anchors.leftMargin: root.look.pillHPadding
+                    anchors.rightMargin: root.look.pillHPadding
+                    text: pill.text
+                    textFormat: Text.PlainText
+                    font: root.look.pillFont
+                    color: pill.textColor
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                 }
             }
         }

@@ -23,6 +23,7 @@ Column {
 
     SkyFactsModel {
         id: sky
+        solarHeadingWidth: solarEclipse.headingRoom
     }
 
     Item {
@@ -45,7 +46,7 @@ Column {
             round: true
         }
 
-        Rectangle {
+        RoundedBox {
             anchors.fill: parent
             radius: width / 2
             color: "transparent"
@@ -80,6 +81,7 @@ Column {
     }
 
     EclipseMini {
+        id: solarEclipse
         objectName: "solarEclipse"
         visible: sky.showFacts && !sky.compact && sky.hasSolarEclipse
         width: root.width

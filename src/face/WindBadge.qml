@@ -37,7 +37,7 @@ Item {
         Repeater {
             model: BadgeStyle.streaks
 
-            Rectangle {
+            RoundedBox {
                 required property var modelData
                 required property int index
 

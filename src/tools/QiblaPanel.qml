@@ -32,7 +32,7 @@ Item {
     }
 
     // The empty picture.
-    component Placeholder: Rectangle {
+    component Placeholder: RoundedBox {
         property var look
         radius: look.boxRadius
         color: look.placeholderColor
@@ -99,15 +99,13 @@ Item {
                         image: qibla.noStreetViewImage
                         visible: qibla.streetShowsNoStreetView && qibla.noStreetViewShowsPicture
                     }
-                    Rectangle {
+                    RoundedBox {
                         objectName: "noStreetViewFallback"
                         anchors.fill: parent
                         radius: root.look.boxRadius
                         visible: qibla.streetShowsNoStreetView && !qibla.noStreetViewShowsPicture
-                        gradient: Gradient {
-                            GradientStop { position: 0; color: root.look.fallbackTop }
-                            GradientStop { position: 1; color: root.look.fallbackBottom }
-                        }
+                        color: root.look.fallbackTop
+                        bottomColor: root.look.fallbackBottom
                         Column {
                             anchors.centerIn: parent
                             spacing: root.look.fallbackSpacing
@@ -133,7 +131,7 @@ Item {
                         visible: qibla.streetMarksShown
                         turn: qibla.streetNorthTurn
                     }
-                    Rectangle {
+                    RoundedBox {
                         objectName: "redDot"
                         visible: qibla.streetMarksShown
                         anchors.centerIn: parent
@@ -154,7 +152,7 @@ Item {
                         anchors.bottomMargin: root.look.arrowBottom - inset
                     }
 
-                    Rectangle {
+                    RoundedBox {
                         objectName: "pill"
                         anchors.left: parent.left
                         anchors.bottom: parent.bottom

@@ -1,5 +1,6 @@
 #include "ui/RoundedBox.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -38,6 +39,15 @@ void RoundedBox::setColor(const QColor &color)
     update();
 }
 
+void RoundedBox::setBottomColor(const QColor &color)
+{
+    if (color == m_bottomColor)
+        return;
+    m_bottomColor = color;
+    Q_EMIT colorChanged();
+    update();
+}
+
 void RoundedBox::setRadius(qreal radius)
 {
     if (radius == m_radius)
@@ -69,6 +79,13 @@ void RoundedBox::paint(QPainter *painter)
     painter->setPen(Qt::NoPen);
     if (line > 0 && m_border->color().alpha() > 0)
         painter->fillPath(outside.subtracted(inside), m_border->color());
-    if (m_color.alpha() > 0)
-        painter->fillPath(line > 0 ? inside : outside, m_color);
+    const QPainterPath &filled = line > 0 ? inside : outside;
+    if (m_bottomColor.isValid()) {
+        QLinearGradient fill(0, 0, 0, outer.height());
+        fill.setColorAt(0, m_color);
+        fill.setColorAt(1, m_bottomColor);
+        painter->fillPath(filled, fill);
+    } else if (m_color.alpha() > 0) {
+        painter->fillPath(filled, m_color);
+    }
 }

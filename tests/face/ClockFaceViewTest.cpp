@@ -5,7 +5,9 @@
 #include "model/Theme.h"
 #include "network/GoogleMapsClient.h"
 #include "support/Eventually.h"
+#include "support/FaceWindows.h"
 #include "support/FakeHttpServer.h"
+#include "support/Pixels.h"
 #include "support/ScopedEnvironment.h"
 #include "tools/MapsPictureStore.h"
 #include "tools/SkyMapEngine.h"
@@ -418,4 +420,145 @@ TEST(ClockFaceView, TheGearAsksTheRootViewForTheSettings)
     face.click(face.find("gear"));
     face.click(face.find("gear"));
     EXPECT_EQ(asked.count(), 2);
+}
+
+namespace {
+
+// Every item at or under `root` that shows.
+QList<QQuickItem *> shownItems(QQuickItem *root)
+{
+    QList<QQuickItem *> items;
+    if (!root || !root->isVisible() || root->opacity() == 0)
+        return items;
+    items.append(root);
+    for (QQuickItem *child : root->childItems())
+        items.append(shownItems(child));
+    return items;
+}
+
+// Where an item covers the window, in pixels.
+QRectF covered(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The box shows no line of what lies under it (`behind`) anywhere inside
+// its rim. Its texts never take that colour: they are lighter than its fill.
+void expectWhole(const QImage &picture, const QQuickItem *box, const QColor &behind,
+                 const QString &what)
+{
+    const QRectF area = covered(box);
+    const qreal radius = box->property("radius").toReal() * area.height() / box->height();
+    const QColor fill = picture.pixelColor(int(area.left() + radius / 2), int(area.center().y()));
+    ASSERT_FALSE(Pixels::near(fill, behind, 3)) << qPrintable(what) << ": a seam would not show";
+    const auto seam = Pixels::firstInRoundedBox(picture, area, radius, 2, [&](const QColor &pixel) {
+        return Pixels::near(pixel, behind, 3);
+    });
+    EXPECT_FALSE(seam) << qPrintable(what) << " shows what lies under it at "
+                       << seam.value_or(QPoint()).x() << "," << seam.value_or(QPoint()).y();
+}
+
+} // namespace
+
+// At common window sizes the face is scaled by a fraction of a pixel: every
+// rounded box is painted whole, and the status pills, the alerts badge and
+// the date chips show no line of the background through them.
+TEST(ClockFaceView, NoRoundedBoxComesApartAtCommonWindowSizes)
+{
+    Rig r;
+    for (const FaceWindows::Size &size : FaceWindows::common()) {
+        FaceStage face(QSizeF(size.width, size.height), newYork(), r.settings.get());
+        ASSERT_TRUE(face.ok());
+        const QString name = u"face-seams-%1x%2.png"_s.arg(size.width).arg(size.height);
+        const QImage picture = face.shoot(name);
+        SCOPED_TRACE(qPrintable(OffscreenRender::screenshotDir() + u'/' + name));
+        EXPECT_NE(face.model()->scale(), std::round(face.model()->scale())) << "a fraction";
+
+        for (const QQuickItem *item : shownItems(face.item())) {
+            const bool rounded = item->property("radius").toReal() > 0;
+            EXPECT_FALSE(rounded && item->inherits("QQuickRectangle"))
+                << "a Rectangle drawn in pieces: " << qPrintable(item->objectName()) << " in "
+                << qPrintable(item->parentItem()->objectName()) << " of "
+                << item->parentItem()->metaObject()->className();
+        }
+
+        const QList<QQuickItem *> pills = PanelTest::findAll(face.find("statusRow"), "pill");
+        ASSERT_EQ(pills.size(), 5);
+        for (const QQuickItem *pill : pills)
+            expectWhole(picture, pill, Theme::bg(), pill->property("text").toString());
+        const QQuickItem *badge = face.find("alertsBadge");
+        ASSERT_NE(badge, nullptr);
+        expectWhole(picture, badge, Theme::panel(), u"the alerts badge"_s);
+        const QRectF strip = covered(face.find("eventsView"));
+        int chips = 0;
+        for (const QQuickItem *chip : face.findAll("chip")) {
+            if (!strip.contains(covered(chip)))
+                continue;
+            ++chips;
+            expectWhole(picture, chip, Theme::panel(), chip->property("name").toString());
+        }
+        EXPECT_GT(chips, 0) << "a date chip in full view";
+    }
+}
+
+// Wherever the footer stands and in either script, the status pills stay
+// whole: a row too narrow for them wraps onto another line, no pill is cut or
+// has its text elided, each lies within the row and none over another; right
+// to left, the first stands at the right.
+TEST(ClockFaceView, TheStatusPillsWrapAndAreNeverCut)
+{
+    Rig r;
+    const struct {
+        const char *name;
+        ClockBundle bundle;
+        QSizeF size;
+        qreal scale;
+    } cases[] = {
+        {"face-narrow-ar-pills", makkah(), {402, 850}, 2},
+        {"face-narrowest-ar-pills", makkah(), {320, 850}, 2},
+        {"face-narrow-pills", newYork(), {402, 850}, 2},
+        {"face-wide-ar-pills", makkah(), {1113, 820}, 1},
+    };
+    for (const auto &c : cases) {
+        FaceStage face(c.size, c.bundle, r.settings.get(), c.scale);
+        ASSERT_TRUE(face.ok()) << c.name;
+        face.shoot(QString::fromLatin1(c.name) + u".png"_s);
+        const QRectF row = covered(face.find("statusRow"));
+        EXPECT_GE(row.left(), -0.5) << c.name;
+        EXPECT_LE(row.right(), c.size.width() * c.scale + 0.5) << c.name << ": within the window";
+        const QList<QQuickItem *> pills = PanelTest::findAll(face.find("statusRow"), "pill");
+        ASSERT_EQ(pills.size(), 5) << c.name;
+        QList<QRectF> placed;
+        for (const QQuickItem *pill : pills) {
+            const QString text = pill->property("text").toString();
+            const QRectF at = covered(pill);
+            EXPECT_TRUE(row.adjusted(-0.5, -0.5, 0.5, 0.5).contains(at))
+                << c.name << ": " << qPrintable(text) << " stands out of its row";
+            for (const QRectF &other : std::as_const(placed))
+                EXPECT_FALSE(at.adjusted(0.5, 0.5, -0.5, -0.5).intersects(other))
+                    << c.name << ": " << qPrintable(text);
+            placed.append(at);
+            const QList<QQuickItem *> children = pill->childItems();
+            const auto label = std::find_if(children.cbegin(), children.cend(), [](QQuickItem *i) {
+                return i->inherits("QQuickText");
+            });
+            ASSERT_NE(label, children.cend()) << c.name;
+            EXPECT_EQ((*label)->property("text").toString(), text);
+            EXPECT_FALSE((*label)->property("truncated").toBool())
+                << c.name << ": " << qPrintable(text);
+            EXPECT_EQ((*label)->property("lineCount").toInt(), 1)
+                << c.name << ": " << qPrintable(text);
+            EXPECT_LE((*label)->property("contentWidth").toReal(), (*label)->width() + 0.5)
+                << c.name << ": " << qPrintable(text);
+        }
+        const QQuickItem *rowItem = face.find("statusRow");
+        const qreal margin = rowItem->property("look").toMap()[u"pillSideMargin"_s].toReal()
+                             * row.width() / rowItem->width();
+        if (c.bundle.rtl)
+            EXPECT_NEAR(placed.first().right(), row.right() - margin, 0.5)
+                << c.name << ": first at the right";
+        else
+            EXPECT_NEAR(placed.first().left(), row.left() + margin, 0.5)
+                << c.name << ": first at the left";
+    }
 }

@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -286,13 +287,23 @@ TEST(FaceFooter, WideNarrowAndWithoutSources)
         EXPECT_EQ(findAll(stage.item(), "pill").size(), 5) << c.name;
     }
 
-    // Pills wider than a compact footer scroll sideways, without a bar.
+    // Pills wider than a compact footer wrap onto another line, each whole
+    // within the row; the lines below move down to make room.
     PanelStage narrow("FaceFooter {}", 240, 200);
     narrow.set("bundle", handed(newYork()));
     narrow.set("compact", true);
     narrow.shoot(u"face-footer-very-narrow@2x.png"_s);
-    auto *view = qobject_cast<QQuickItem *>(narrow.find("pillsView"));
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->property("interactive").toBool());
-    EXPECT_GT(view->property("contentWidth").toReal(), view->width());
+    QQuickItem *row = narrow.find("statusRow");
+    ASSERT_NE(row, nullptr);
+    QSet<qreal> lines;
+    for (const QQuickItem *pill : findAll(row, "pill")) {
+        const QRectF at = rectIn(pill, row);
+        EXPECT_GE(at.left(), 0);
+        EXPECT_LE(at.right(), row->width());
+        EXPECT_LE(at.bottom(), row->height());
+        lines.insert(at.top());
+    }
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_GE(rectIn(narrow.find("networkLine"), narrow.item()).top(),
+              rectIn(row, narrow.item()).bottom());
 }

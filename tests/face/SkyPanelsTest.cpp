@@ -3,13 +3,16 @@
 #include "face/MoonPhase.h"
 #include "face/SkyFacts.h"
 #include "face/SkyFactsModel.h"
+#include "ui/TextStyles.h"
 
 #include <QAbstractItemModelTester>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QTextBoundaryFinder>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +91,33 @@ TEST(SkyFacts, EclipseDatesInTheBundlesLanguage)
     EXPECT_EQ(SkyFacts::eclipseDate(solar, DayTextFormat(u"fr"_s)), u"12 août 2026"_s);
 }
 
+// Given the width of its line, a heading that does not fit breaks where its
+// dot stands and leaves the dot out: no line starts or ends with it.
+TEST(SkyFacts, AnEclipseHeadingTooLongForItsLineBreaksWhereItsDotStands)
+{
+    const QFont font = TextStyles::font(TextStyles::Style::Caption2, QFont::DemiBold);
+    const Eclipse annular{u"2027-02-06"_s, u"Annular"_s, {}};
+    const Eclipse total{{}, u"كلي"_s, {}};
+    for (const auto &[title, eclipse] :
+         {std::pair{u"Solar Eclipse"_s, annular}, std::pair{u"كسوف الشمس"_s, total}}) {
+        const QString line = SkyFacts::eclipseHeading(title, eclipse);
+        // Laid out in whole points.
+        const qreal needs = std::ceil(QFontMetricsF(font).horizontalAdvance(line));
+        const QString broken = title + u'\n' + eclipse.type;
+        const struct {
+            qreal width;
+            QString heading;
+        } cases[] = {
+            {needs + 40, line},  {needs, line}, {needs - 1, broken},
+            {needs / 3, broken}, {0, line}, // not laid out yet
+            {-5, line},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(SkyFacts::eclipseHeading(title, eclipse, font, c.width), c.heading)
+                << title.toStdString() << " in " << c.width;
+    }
+}
+
 TEST(SkyFactsModel, CompactAndPictureOnlyShapes)
 {
     TempHome home;
@@ -140,6 +170,32 @@ TEST(SkyPanels, SidePanelsAndTheNarrowCard)
              Shot{"moon-side-panel-wide-ar", "MoonSidePanel { size: 116 }", 116, makkah()},
          })
         shoot(shot, r.settings.get());
+
+    // Beside the dial, a heading too long for the panel stands on two lines
+    // broken where its dot was, in either script; nothing else wraps it.
+    ClockBundle annular = newYork();
+    annular.moon.nextSolarEclipse->type = u"Annular"_s;
+    for (const Shot &shot : {
+             Shot{"sun-side-panel-annular", "SunSidePanel { size: 116 }", 116, annular},
+             Shot{"sun-side-panel-wide-ar", "SunSidePanel { size: 116 }", 116, makkah()},
+             Shot{"moon-side-panel-wide", "MoonSidePanel { size: 116 }", 116, newYork()},
+             Shot{"moon-side-panel-wide-ar", "MoonSidePanel { size: 116 }", 116, makkah()},
+             Shot{"sky-card-narrow-annular", "PhoneSkyDetailPanel {}", 350, annular},
+         }) {
+        const auto panel = shoot(shot, r.settings.get());
+        const QList<QQuickItem *> headings = findAll(panel->item(), "eclipseHeading");
+        ASSERT_FALSE(headings.isEmpty()) << shot.name;
+        for (const QQuickItem *heading : headings) {
+            if (!heading->isVisible())
+                continue;
+            const QString text = heading->property("text").toString();
+            const int lines = heading->property("lineCount").toInt();
+            EXPECT_TRUE(lines == 1 || !text.contains(u'\u00B7'))
+                << shot.name << ": " << text.toStdString() << " wraps on " << lines << " lines";
+            EXPECT_EQ(lines, text.count(u'\n') + 1) << shot.name << ": " << text.toStdString();
+            EXPECT_LE(rectIn(heading, panel->item()).right(), shot.width + 0.5) << shot.name;
+        }
+    }
 
     // Pictures only: the picture and nothing under it.
     const auto pictures = shoot({"sun-side-panel-pictures-only",

@@ -339,6 +339,49 @@ TEST_F(SettingsViewTest, TheApiPaneShowsTheIdentifierAndTakesTheMapsKeyMasked)
     save(u"settings-api-maps-key.png"_s);
 }
 
+// The maps key section says where the key in force comes from: the
+// environment (whatever is saved), the saved key, or none.
+TEST_F(SettingsViewTest, TheApiPaneSaysWhereTheMapsKeyComesFrom)
+{
+    const struct {
+        const char *name;
+        std::optional<QByteArray> environment;
+        QString saved;
+        QString status;
+    } cases[] = {
+        {"environment", QByteArray("AIzaSyD-FromTheEnvironment0123"), {},
+         u"The key in the environment variable SORVANE_GOOGLE_MAPS_KEY is in use; a saved key "
+         u"counts only without it."_s},
+        {"environment-and-saved", QByteArray(" AIzaSyD-FromTheEnvironment0123 "),
+         u"AIzaSyD-Example0123456789abcdefWXYZ"_s,
+         u"The key in the environment variable SORVANE_GOOGLE_MAPS_KEY is in use; a saved key "
+         u"counts only without it."_s},
+        {"saved", std::nullopt, u"AIzaSyD-Example0123456789abcdefWXYZ"_s,
+         u"A key ending in …WXYZ is saved. Address search is on."_s},
+        {"none", std::nullopt, {},
+         u"No key saved: address search is off. Typed coordinates still work."_s},
+        {"blank-environment", QByteArray("  "), {},
+         u"No key saved: address search is off. Typed coordinates still work."_s},
+    };
+    for (const auto &c : cases) {
+        ScopedEnv key("SORVANE_GOOGLE_MAPS_KEY", c.environment);
+        if (c.saved.isEmpty())
+            prefs().remove(u"config.googleMapsApiKey"_s);
+        else
+            prefs().setString(u"config.googleMapsApiKey"_s, c.saved);
+        ASSERT_TRUE(open(SettingsPane::Api)) << c.name;
+        scrollTo(u"apiPane"_s, u"mapsKeySection"_s);
+        save(u"settings-api-maps-key-%1.png"_s.arg(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(showing(u"mapsKeyStatus"_s)) << c.name;
+        EXPECT_EQ(item(u"mapsKeyStatus"_s)->property("text").toString(), c.status) << c.name;
+        EXPECT_EQ(showing(u"removeMapsKey"_s), !c.saved.isEmpty()) << c.name;
+        window->close();
+        engine.clearComponentCache();
+        qDeleteAll(engine.rootObjects());
+        window = nullptr;
+    }
+}
+
 TEST_F(SettingsViewTest, TheGeneralPaneShowsItsChoicesAndCleansTheNameAsItIsTyped)
 {
     settings->setLang(u"ar"_s);

@@ -2,9 +2,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 // Small questions tests ask of rendered pictures.
 namespace Pixels {
@@ -61,6 +65,36 @@ inline int differing(const QImage &a, const QImage &b, int tolerance = 8)
         }
     }
     return count;
+}
+
+// The first pixel lying wholly inside a rounded box, `edge` pixels in from
+// its border (past its outline and the antialiased rim), whose colour passes
+// `test`; none when no pixel does. `box` is where the box covers the picture
+// and `radius` its corners' radius, both in pixels.
+template<typename Test>
+std::optional<QPoint> firstInRoundedBox(const QImage &image, const QRectF &box, qreal radius,
+                                        qreal edge, Test test)
+{
+    const QRectF inner = box.adjusted(edge, edge, -edge, -edge);
+    if (inner.isEmpty())
+        return std::nullopt;
+    const qreal r = std::clamp(radius - edge, 0.0, std::min(inner.width(), inner.height()) / 2);
+    const auto within = [&](qreal x, qreal y) {
+        if (x < inner.left() || x > inner.right() || y < inner.top() || y > inner.bottom())
+            return false;
+        const qreal cx = std::clamp(x, inner.left() + r, inner.right() - r);
+        const qreal cy = std::clamp(y, inner.top() + r, inner.bottom() - r);
+        return std::hypot(x - cx, y - cy) <= r;
+    };
+    const QRect pixels = inner.toAlignedRect() & image.rect();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            if (within(x, y) && within(x + 1, y) && within(x, y + 1) && within(x + 1, y + 1)
+                && test(image.pixelColor(x, y)))
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
 }
 
 // Gold-ish: clearly yellow, not grey.

@@ -1,8 +1,9 @@
-// The face's rounded cards and capsules, drawn by the software renderer at
-// the fractional scales a window gives the face: no line through a capsule,
-// no notch at a corner.
+// The face's rounded cards, capsules, pills and chips, drawn by the software
+// renderer at the fractional scales a window gives the face: no line through
+// a capsule or a pill, no notch at a corner.
 
 #include "model/Theme.h"
+#include "support/FaceWindows.h"
 #include "support/OffscreenRender.h"
 #include "support/Pixels.h"
 
@@ -24,74 +25,96 @@ QRectF covered(const QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-// The first pixel in `area` that is not `colour`; none when all are.
-std::optional<QPoint> firstOther(const QImage &picture, const QRect &area, const QColor &colour)
+// `top` laid over `below`, as the window shows it.
+QColor over(const QColor &top, const QColor &below)
 {
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (!Pixels::near(picture.pixelColor(x, y), colour, 3))
-                return QPoint(x, y);
-        }
-    }
-    return std::nullopt;
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a),
+                            top.greenF() * a + below.greenF() * (1 - a),
+                            top.blueF() * a + below.blueF() * (1 - a));
 }
 
-// The inside of a rounded box with corners of `radius` pixels, two pixels in
-// from its outline: a band across from corner to corner and one down, each
-// reaching a pixel into the corners' squares, where their pieces meet.
-QList<QRect> inside(const QRectF &box, qreal radius)
+// One rounded box on the stage: what it is, its item, its corners' radius
+// and outline in design points, and the colour it shows inside.
+struct Box {
+    const char *what;
+    QQuickItem *item;
+    qreal radius;
+    qreal outline;
+    QColor inside;
+};
+
+// Every pixel inside the box, past its outline, shows its fill.
+void expectWhole(const QImage &picture, const Box &box, qreal scale, const QString &name)
 {
-    const int left = int(std::ceil(box.left())) + 2;
-    const int top = int(std::ceil(box.top())) + 2;
-    const int right = int(std::floor(box.right())) - 3;
-    const int bottom = int(std::floor(box.bottom())) - 3;
-    const int r = int(std::floor(radius));
-    return {QRect(QPoint(left, int(box.top()) + r - 1), QPoint(right, int(box.bottom()) - r + 1)),
-            QRect(QPoint(int(box.left()) + r - 1, top), QPoint(int(box.right()) - r + 1, bottom))};
+    const QRectF area = covered(box.item);
+    const qreal edge = 1 + std::ceil(box.outline * scale);
+    const auto seam = Pixels::firstInRoundedBox(
+        picture, area, box.radius * scale, edge,
+        [&](const QColor &pixel) { return !Pixels::near(pixel, box.inside, 3); });
+    EXPECT_FALSE(seam) << box.what << " at scale " << scale << ": " << seam.value_or(QPoint()).x()
+                       << "," << seam.value_or(QPoint()).y() << " in "
+                       << qPrintable(OffscreenRender::save(picture, name));
+}
+
+void expectNoSeams(qreal scale, const QString &label)
+{
+    const qreal offsets[] = {0, 0.25, 0.5, 0.75};
+    QColor pillFill = Theme::green();
+    pillFill.setAlphaF(0.15f);
+    for (const qreal offset : offsets) {
+        OffscreenRender::Stage stage({300, 330}, Theme::bg(), scale);
+        QQuickItem *card
+            = stage.load(u"Panel { x: %1; y: %1; width: 240; height: 200 }"_s.arg(offset).toUtf8());
+        QQuickItem *capsule = stage.load(
+            u"CapsuleButton {\n"
+            "    x: %1; y: %2; width: 150; height: 37; title: \"\"; symbol: \"\"\n"
+            "    look: ({ capsuleHPadding: 10, capsuleVPadding: 6, capsuleFill: \"%3\",\n"
+            "             capsuleStroke: \"#b09040\", capsuleIconSpacing: 4,\n"
+            "             capsuleSymbolSize: 12, capsuleText: \"#e0c070\",\n"
+            "             capsuleFont: Qt.font({ pixelSize: 13 }),\n"
+            "             capsuleMinimumPixelSize: 8 })\n"
+            "}"_s.arg(offset)
+                .arg(220 + offset)
+                .arg(capsuleFill.name())
+                .toUtf8());
+        // A status pill, of a height that is no whole number of pixels at any scale.
+        QQuickItem *pill = stage.load(u"RoundedBox { x: %1; y: %2; width: 91.3; height: 23.4;\n"
+                                      "    radius: height / 2; color: \"%3\" }"_s.arg(160 + offset)
+                                          .arg(222 + offset)
+                                          .arg(pillFill.name(QColor::HexArgb))
+                                          .toUtf8());
+        // A date chip.
+        QQuickItem *chip = stage.load(u"RoundedBox { x: %1; y: %2; width: 203.7; height: 45.6;\n"
+                                      "    radius: 12; color: \"%3\" }"_s.arg(offset)
+                                          .arg(270 + offset)
+                                          .arg(Theme::panelHi().name())
+                                          .toUtf8());
+        ASSERT_TRUE(card && capsule && pill && chip);
+        const QImage picture = stage.grab();
+        const QString name = u"rounded-boxes-%1-%2.png"_s.arg(label).arg(offset);
+        const Box boxes[] = {
+            {"a card", card, card->property("radius").toReal(), 1, Theme::panel()},
+            {"a capsule", capsule, capsule->height() / 2, 1, capsuleFill},
+            {"a pill", pill, pill->height() / 2, 0, over(pillFill, Theme::bg())},
+            {"a chip", chip, 12, 0, Theme::panelHi()},
+        };
+        for (const Box &box : boxes)
+            expectWhole(picture, box, scale, name);
+    }
 }
 
 } // namespace
 
-TEST(RoundedBox, CardsAndCapsulesShowNoSeamAtFractionalScales)
+TEST(RoundedBox, CardsCapsulesPillsAndChipsShowNoSeamAtFractionalScales)
 {
     const qreal scales[] = {0.8, 0.83, 0.86, 0.89, 0.91, 0.93, 0.95, 0.977, 0.99, 1.3};
-    const qreal offsets[] = {0, 0.25, 0.5, 0.75};
-    for (const qreal scale : scales) {
-        for (const qreal offset : offsets) {
-            OffscreenRender::Stage stage({300, 280}, Theme::bg(), scale);
-            QQuickItem *card = stage.load(
-                u"Panel { x: %1; y: %1; width: 240; height: 200 }"_s.arg(offset).toUtf8());
-            QQuickItem *capsule = stage.load(
-                u"CapsuleButton {\n"
-                "    x: %1; y: %2; width: 150; height: 37; title: \"\"; symbol: \"\"\n"
-                "    look: ({ capsuleHPadding: 10, capsuleVPadding: 6, capsuleFill: \"%3\",\n"
-                "             capsuleStroke: \"#b09040\", capsuleIconSpacing: 4,\n"
-                "             capsuleSymbolSize: 12, capsuleText: \"#e0c070\",\n"
-                "             capsuleFont: Qt.font({ pixelSize: 13 }),\n"
-                "             capsuleMinimumPixelSize: 8 })\n"
-                "}"_s.arg(offset)
-                    .arg(220 + offset)
-                    .arg(capsuleFill.name())
-                    .toUtf8());
-            ASSERT_TRUE(card && capsule);
-            const QImage picture = stage.grab();
-            const QString name = u"rounded-boxes-%1-%2.png"_s.arg(scale).arg(offset);
+    for (const qreal scale : scales)
+        expectNoSeams(scale, QString::number(scale));
+}
 
-            for (const QRect &area : inside(covered(card), card->property("radius").toReal() * scale)) {
-                const auto seam = firstOther(picture, area, Theme::panel());
-                EXPECT_FALSE(seam) << "a card at scale " << scale << ", offset " << offset << ": "
-                                   << seam.value_or(QPoint()).x() << ","
-                                   << seam.value_or(QPoint()).y() << " in "
-                                   << qPrintable(OffscreenRender::save(picture, name));
-            }
-            const QRectF capsuleBox = covered(capsule);
-            for (const QRect &area : inside(capsuleBox, capsuleBox.height() / 2)) {
-                const auto seam = firstOther(picture, area, capsuleFill);
-                EXPECT_FALSE(seam) << "a capsule at scale " << scale << ", offset " << offset
-                                   << ": " << seam.value_or(QPoint()).x() << ","
-                                   << seam.value_or(QPoint()).y() << " in "
-                                   << qPrintable(OffscreenRender::save(picture, name));
-            }
-        }
-    }
+TEST(RoundedBox, NoSeamAtTheScaleOfAnyCommonWindowSize)
+{
+    for (const FaceWindows::Size &window : FaceWindows::common())
+        expectNoSeams(FaceWindows::scale(window), u"%1x%2"_s.arg(window.width).arg(window.height));
 }

@@ -558,7 +558,8 @@ TEST_F(AlertRangeTest, ANewRangeIsAskedForAtOnceAndTheFaceClaimsNothingUntilItAn
     EXPECT_EQ(panel.noAlertsText(), noAlerts) << "asked, answered, quiet";
     EXPECT_TRUE(provinceAnswerKept());
 
-    // Closing the window reloads once more, and asks again (a forced load).
+    // Closing the window reloads once more, as it always did, and asks again.
+    server.onGet(quakePath, fixture("local/usgs_empty.json"));
     controller.setShowSettings(true);
     controller.applySettings();
     controller.setShowSettings(false);

@@ -175,8 +175,44 @@ bool AdhanPlayer::playOnce(const QUrl &url, quint64 generation, bool custom)
 
 void AdhanPlayer::recordingStarted(quint64 recording)
 {
-    if (recording == m_recording)
-        m_recordingHeard = true;
+    if (recording != m_recording || m_recordingHeard)
+        return;
+    m_recordingHeard = true;
+    m_heardAt = Clock::shared().monotonicNow();
+    m_heardPosition = m_player ? m_player->progress().position : 0ms;
+    m_lookedPosition = m_heardPosition;
+    watchProgress(recording, progressCheck);
+}
+
+void AdhanPlayer::watchProgress(quint64 recording, std::chrono::milliseconds delay)
+{
+    Clock::shared().callAfter(delay, this, [this, recording] { checkProgress(recording); });
+}
+
+void AdhanPlayer::checkProgress(quint64 recording)
+{
+    if (recording != m_recording || !m_player)
+        return;
+    const AudioFilePlayer::Progress progress = m_player->progress();
+    const bool moved = progress.position != m_lookedPosition;
+    m_lookedPosition = progress.position;
+    if (moved) {
+        watchProgress(recording, progressCheck);
+        return;
+    }
+    const std::chrono::milliseconds showsFor
+        = progress.length > 0ms
+              ? std::max(progress.length - m_heardPosition, 0ms) + lengthMargin
+              : std::chrono::milliseconds(silentSeconds);
+    const std::chrono::milliseconds left = m_heardAt + showsFor - Clock::shared().monotonicNow();
+    if (left > 0ms) {
+        // Looked at again when it would have played out: still where it is
+        // then, it ends there.
+        watchProgress(recording, left);
+        return;
+    }
+    Diagnostics::log(u"the adhan sound stopped moving; the adhan ends"_s);
+    stop();
 }
 
 void AdhanPlayer::recordingNotHeard(quint64 recording)

@@ -77,6 +77,15 @@ public:
     // sound (a sound server that hangs): it is dropped and the adhan shows
     // silently, as when no sound can play at all.
     static constexpr std::chrono::seconds soundStartLimit{5};
+    // A recording that was heard and then stopped moving (a sound server
+    // stopped in the middle of the stream) would keep the overlay up for as
+    // long as the server hangs. Its position is looked at this often; one
+    // that has not moved since the last look ends the adhan, though never
+    // before the recording's own length plus lengthMargin from when it was
+    // heard (a silent adhan's length when its length is unknown), so a
+    // stalled adhan shows about as long as it would have played.
+    static constexpr std::chrono::seconds progressCheck{15};
+    static constexpr std::chrono::seconds lengthMargin{10};
 
     // Starts, or starts again, eight alert sounds 1.3 s apart with a banner
     // that clears 10.4 s after the start. `vibrate` has no effect here.
@@ -114,6 +123,8 @@ private:
     bool playOnce(const QUrl &url, quint64 generation, bool custom);
     void recordingStarted(quint64 recording);
     void recordingNotHeard(quint64 recording);
+    void watchProgress(quint64 recording, std::chrono::milliseconds delay);
+    void checkProgress(quint64 recording);
     void recordingEnded(quint64 generation);
     void recordingFailed(quint64 generation, bool custom, const QString &reason);
     void dropRecording();
@@ -140,6 +151,11 @@ private:
     // Numbers each recording started, so a late word of a dropped one is void.
     quint64 m_recording = 0;
     bool m_recordingHeard = false;
+    // Where the recording was when it was heard and at the last look, and
+    // when it was heard (Clock::shared()'s monotonic reading).
+    std::chrono::milliseconds m_heardAt{0};
+    std::chrono::milliseconds m_heardPosition{0};
+    std::chrono::milliseconds m_lookedPosition{0};
     TaskHandle m_autoStopTask;
     quint64 m_playGeneration = 0;
     bool m_emergencyRinging = false;

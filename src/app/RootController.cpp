@@ -417,6 +417,9 @@ void RootController::watchSettings()
                                &AppSettings::manualCityChanged, &AppSettings::manualPlaceIdChanged})
         connect(settings, changed, this, [this] { fixedAddressChanged(false); });
     connect(settings, &AppSettings::notifyModeChanged, this, &RootController::notifyModeChanged);
+    // The alerts on the face are of one range: a new range is asked for at
+    // once, not only when the settings window is closed in a way that says so.
+    connect(settings, &AppSettings::alertsScopeChanged, this, &RootController::applySettings);
 }
 
 void RootController::watchLocation()

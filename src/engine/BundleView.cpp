@@ -32,7 +32,8 @@ void BundleView::setSettings(AppSettings *settings)
     if (settings) {
         for (auto changed :
              {&AppSettings::unitsModeChanged, &AppSettings::use24HourClockChanged,
-              &AppSettings::learnAdhanButtonTitleChanged, &AppSettings::clockIdChanged})
+              &AppSettings::learnAdhanButtonTitleChanged, &AppSettings::clockIdChanged,
+              &AppSettings::alertsScopeChanged})
             m_watches.append(connect(settings, changed, this, &BundleView::refresh));
     }
     Q_EMIT settingsChanged();

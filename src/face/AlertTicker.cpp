@@ -1,5 +1,6 @@
 #include "face/AlertTicker.h"
 
+#include "local/LocalAlerts.h"
 #include "model/DisplayFormat.h"
 
 #include <QStringList>
@@ -120,6 +121,24 @@ QColor calmColour()
 QColor emergencyColour()
 {
     return urgentColour();
+}
+
+Quiet quiet(const ClockBundle &bundle, const QString &scopeInForce)
+{
+    // A list gathered for another range says nothing of this one, however
+    // empty it is.
+    if (!bundle.alertsScope || *bundle.alertsScope != LocalAlerts::normalizeScope(scopeInForce))
+        return Quiet::Checking;
+    if (bundle.answered && bundle.answered->alerts == false)
+        return Quiet::Unchecked;
+    return Quiet::NoAlerts;
+}
+
+QString quietLabel(Quiet quiet)
+{
+    if (quiet == Quiet::NoAlerts)
+        return u"no_alerts"_s;
+    return quiet == Quiet::Checking ? u"alerts_checking"_s : u"alerts_unchecked"_s;
 }
 
 } // namespace AlertTicker

@@ -36,6 +36,22 @@ QList<Segment> segments(const ClockBundle &bundle, bool metric);
 // The segments as one line: mark, space, summary, joined by the separator.
 QString text(const QList<Segment> &segments);
 
+// What the line of a bundle without alerts may say.
+enum class Quiet {
+    // The alerts of the range in force were asked for (or read from a fresh
+    // answer) and none came: "No active alerts".
+    NoAlerts,
+    // The bundle's alerts are of another range, or it does not say which:
+    // those of the range in force are yet to come.
+    Checking,
+    // The services did not answer and no fresh answer was kept.
+    Unchecked,
+};
+// `scopeInForce` is the alert range setting as it stands.
+Quiet quiet(const ClockBundle &bundle, const QString &scopeInForce);
+// The label key of that line's text.
+QString quietLabel(Quiet quiet);
+
 // The accent of the alerts bar: red when any alert is urgent, else orange.
 QColor urgentColour();
 QColor calmColour();

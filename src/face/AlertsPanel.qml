@@ -153,7 +153,7 @@ Panel {
             Symbol {
                 name: "checkmark.shield.fill"
                 size: root.look.quietSymbolSize
-                color: root.look.okColor
+                color: alerts.quietColor
             }
             Text {
                 horizontalAlignment: Text.AlignLeft

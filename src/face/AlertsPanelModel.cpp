@@ -99,9 +99,22 @@ QString AlertsPanelModel::blessingLine() const
     return direction + arabic + u" \u00B7 "_s + prayer;
 }
 
+AlertTicker::Quiet AlertsPanelModel::quiet() const
+{
+    // Without settings the range is the setting's default.
+    const QString scope = settings() ? settings()->alertsScope() : u"city"_s;
+    return AlertTicker::quiet(shown(), scope);
+}
+
 QString AlertsPanelModel::noAlertsText() const
 {
-    return shown().label(u"no_alerts"_s);
+    return shown().label(AlertTicker::quietLabel(quiet()));
+}
+
+QColor AlertsPanelModel::quietColor() const
+{
+    // Green is a word of safety: only for a range asked and found quiet.
+    return quiet() == AlertTicker::Quiet::NoAlerts ? Theme::green() : Theme::textMuted();
 }
 
 bool AlertsPanelModel::urgent() const
@@ -139,7 +152,6 @@ QVariantMap AlertsPanelModel::look() const
     return forScript({
         {u"emergencyColor"_s, AlertTicker::emergencyColour()},
         {u"bodyColor"_s, body},
-        {u"okColor"_s, Theme::green()},
         {u"titleFont"_s, TextStyles::font(Style::Subheadline, QFont::Bold)},
         {u"bodyFont"_s, TextStyles::font(Style::Caption2)},
         {u"stopFont"_s, TextStyles::font(Style::Caption, QFont::Bold)},

@@ -2,6 +2,7 @@
 
 #include "adhan/AdhanPlayer.h"
 #include "engine/BundleView.h"
+#include "face/AlertTicker.h"
 #include "face/FaceListModel.h"
 
 #include <QColor>
@@ -33,7 +34,12 @@ class AlertsPanelModel : public BundleView
     Q_PROPERTY(QString blessingLine READ blessingLine NOTIFY contentChanged)
 
     Q_PROPERTY(bool hasAlerts READ hasAlerts NOTIFY contentChanged)
+    // "No active alerts" only when the alerts of the range in force were
+    // asked for and none came; else that they are being or could not be
+    // checked.
     Q_PROPERTY(QString noAlertsText READ noAlertsText NOTIFY contentChanged)
+    // The quiet line's symbol colour: green only for "No active alerts".
+    Q_PROPERTY(QColor quietColor READ quietColor NOTIFY contentChanged)
     Q_PROPERTY(bool urgent READ urgent NOTIFY contentChanged)
     Q_PROPERTY(QColor accentColor READ accentColor NOTIFY contentChanged)
     Q_PROPERTY(QColor badgeColor READ badgeColor NOTIFY contentChanged)
@@ -68,6 +74,7 @@ public:
 
     bool hasAlerts() const { return !shown().alerts.isEmpty(); }
     QString noAlertsText() const;
+    QColor quietColor() const;
     bool urgent() const;
     QColor accentColor() const;
     QColor badgeColor() const;
@@ -76,8 +83,8 @@ public:
     QString tickerText() const { return m_tickerText; }
     FaceListModel *segments() { return &m_segments; }
 
-    // emergencyColor, bodyColor (the emergency body and the adhan text),
-    // okColor; the fonts titleFont, bodyFont, stopFont, nowTitleFont,
+    // emergencyColor, bodyColor (the emergency body and the adhan text);
+    // the fonts titleFont, bodyFont, stopFont, nowTitleFont,
     // nowTextFont, blessingFont, quietFont, badgeFont, tickerFont; the
     // symbol sizes quietSymbolSize, alertSymbolSize, nowSymbolSize,
     // emergencySymbolSize; the measures bannerSpacing, blockSpacing,
@@ -98,6 +105,8 @@ protected:
     void refresh() override;
 
 private:
+    AlertTicker::Quiet quiet() const;
+
     QPointer<AdhanPlayer> m_player;
     QList<QMetaObject::Connection> m_watches;
     QString m_tickerText;

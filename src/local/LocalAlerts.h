@@ -25,6 +25,11 @@ QCoro::Task<QList<Alert>> fetch(double lat, double lon, std::optional<QString> c
                                 std::optional<QString> admin1, QString scope, qint64 maxAgeHours,
                                 bool force);
 
+// The alert range a setting stands for: "city", "province", "region",
+// "country" or "continent"; "state" is "province" and anything unknown is
+// "city".
+QString normalizeScope(const QString &scope);
+
 // Whether the list for the place and scope came from services that all
 // answered within `maxAgeHours` (one hour below 1), as fetch() last left it.
 bool answeredWithin(double lat, double lon, const QString &scope, qint64 maxAgeHours);

@@ -31,9 +31,6 @@ struct BBox {
 
 // --- Scopes ---------------------------------------------------------------
 
-// "city", "province", "region", "country" or "continent"; "state" is
-// "province" and anything unknown is "city".
-QString normalizeScope(const QString &scope);
 // Earthquake query radius per scope, in km.
 const QMap<QString, double> &fetchRadiusKm();
 // Half the side of the Environment Canada box per scope, in degrees.

@@ -323,6 +323,7 @@ QCoro::Task<ClockBundle> build(double lat, double lon, Settings settings,
     bundle.qibla = qibla;
     bundle.weather = weather.weather;
     bundle.alerts = alerts;
+    bundle.alertsScope = LocalAlerts::normalizeScope(settings.alertsScope);
     bundle.moon = moon;
     bundle.events = events;
 

@@ -294,6 +294,9 @@ struct ClockBundle {
     Qibla qibla;
     std::optional<Weather> weather;
     QList<Alert> alerts;
+    // The alert range `alerts` was gathered for ("city", "province", …);
+    // bundles that do not say (older or served ones) leave it out.
+    std::optional<QString> alertsScope;
     Moon moon;
     QList<Event> events;
     std::optional<AdhanBundle> adhan;
@@ -321,6 +324,7 @@ struct ClockBundle {
                           Json::field("qibla", &ClockBundle::qibla),
                           Json::field("weather", &ClockBundle::weather),
                           Json::field("alerts", &ClockBundle::alerts),
+                          Json::field("alerts_scope", &ClockBundle::alertsScope),
                           Json::field("moon", &ClockBundle::moon),
                           Json::field("events", &ClockBundle::events),
                           Json::field("adhan", &ClockBundle::adhan),

@@ -118,6 +118,8 @@ const QMap<QString, QString> &en()
         {u"upcoming_dates"_s, u"Upcoming Islamic dates"_s},
         {u"live_sun"_s, u"Live Sun"_s},
         {u"no_alerts"_s, u"No active alerts"_s},
+        {u"alerts_checking"_s, u"Checking alerts\u2026"_s},
+        {u"alerts_unchecked"_s, u"Alerts could not be checked"_s},
         {u"data_network"_s, u"Data network"_s},
         {u"weather_word"_s, u"Weather"_s},
         {u"alerts_word"_s, u"Alerts"_s},

@@ -13,6 +13,7 @@
 #include <QSoundEffect>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +52,10 @@ public:
     // Set from the interface thread once the recording is no longer wanted:
     // one dropped before its turn never reaches the sound system.
     std::atomic<bool> dropped = false;
+    // What the player last said of the recording, in milliseconds, read from
+    // the interface thread without waiting on this one.
+    std::atomic<qint64> position = 0;
+    std::atomic<qint64> length = 0;
 
     void play(const QUrl &url)
     {
@@ -60,10 +65,13 @@ public:
         m_output->setVolume(1.0f);
         m_player = std::make_unique<QMediaPlayer>();
         m_player->setAudioOutput(m_output.get());
-        connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) {
-            if (position > 0)
+        connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 at) {
+            position = at;
+            if (at > 0)
                 begin();
         });
+        connect(m_player.get(), &QMediaPlayer::durationChanged, this,
+                [this](qint64 duration) { length = duration; });
         connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this,
                 [this](QMediaPlayer::MediaStatus status) {
                     if (status == QMediaPlayer::EndOfMedia) {
@@ -168,6 +176,12 @@ public:
             recording, [recording] { recording->stop(); }, Qt::QueuedConnection);
     }
 
+    Progress progress() const override
+    {
+        return {std::chrono::milliseconds(m_recording->position.load()),
+                std::chrono::milliseconds(std::max<qint64>(0, m_recording->length.load()))};
+    }
+
 private:
     RecordingOnSoundThread *m_recording;
     bool m_asked = false;
@@ -181,6 +195,10 @@ class ChimeOnSoundThread final : public QObject
 
 public:
     std::atomic<bool> dropped = false;
+    // What the player last said of the recording, in milliseconds, read from
+    // the interface thread without waiting on this one.
+    std::atomic<qint64> position = 0;
+    std::atomic<qint64> length = 0;
 
     void load()
     {

@@ -27,6 +27,17 @@ public:
     // Silences the recording; no signal follows.
     virtual void stop() = 0;
 
+    struct Progress {
+        // How far the recording has played.
+        std::chrono::milliseconds position{0};
+        // How long it is; 0 while unknown.
+        std::chrono::milliseconds length{0};
+    };
+    // What the sound system last said of the recording. Never waits: a sound
+    // server that hangs leaves its last word standing, so a stalled recording
+    // reads the same position again and again.
+    virtual Progress progress() const = 0;
+
     using Factory = std::function<std::unique_ptr<AudioFilePlayer>()>;
     // A new player from the installed factory (QtMultimedia by default).
     static std::unique_ptr<AudioFilePlayer> create();

@@ -342,6 +342,61 @@ TEST_F(AdhanPlayerTest, ARecordingHeardWithinTheLimitPlaysOn)
     EXPECT_FALSE(player.ringing()) << "its end ends the adhan";
 }
 
+TEST_F(AdhanPlayerTest, ASoundThatStallsMidStreamEndsTheAdhanAboutWhenItWouldHavePlayedOut)
+{
+    // The sound server stops 2 s into the stream: the recording was heard,
+    // and its position stays where it stopped for as long as the server hangs.
+    const struct {
+        const char *name;
+        std::chrono::milliseconds length;
+        // From the start, when the adhan ends.
+        std::chrono::milliseconds bound;
+    } cases[] = {
+        {"a known length: that length and a margin", 150s, 150s + AdhanPlayer::lengthMargin},
+        {"an unknown length: a silent adhan's length", 0s, AdhanPlayer::silentSeconds},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        recordings.setLength(c.length);
+        play({.maxSeconds = 0});
+        clock.advance(2s);
+        recordings.stall();
+        testing::internal::CaptureStdout();
+        // Looked at as time passes, as the clock would be.
+        for (auto at = 2s; at < c.bound - 1s; at += 1s)
+            clock.advance(1s);
+        EXPECT_TRUE(player.ringing()) << "not before the recording would have played out";
+        EXPECT_EQ(recordings.sounding(), builtInRegular);
+        clock.advance(1s);
+        EXPECT_FALSE(player.ringing()) << "the face comes back at the bound";
+        EXPECT_EQ(recordings.sounding(), std::nullopt) << "the stalled recording is dropped";
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("[Sorvane] the adhan sound stopped moving"), std::string::npos) << log;
+    }
+
+    // A normal play is unaffected: a recording that keeps moving plays on
+    // past any bound, even one that stalls for a while and moves again, and
+    // only its own end ends the adhan.
+    recordings.setLength(150s);
+    play({.maxSeconds = 0});
+    clock.advance(20s);
+    recordings.stall();
+    clock.advance(40s);
+    recordings.resume();
+    // It plays out at 190 s.
+    for (int second = 60; second < 185; ++second)
+        clock.advance(1s);
+    EXPECT_TRUE(player.ringing()) << "185 s in, past its length and margin, it still moves";
+    recordings.finish();
+    settle();
+    EXPECT_FALSE(player.ringing());
+
+    recordings.setLength(0s);
+    play({.maxSeconds = 0});
+    clock.advance(3h);
+    EXPECT_TRUE(player.ringing()) << "a long recording that moves is never cut";
+}
+
 TEST_F(AdhanPlayerTest, ASecondAlarmRestartsTheEightSoundsAndItsBannerClears10_4sLater)
 {
     const QDateTime start = clock.now();

@@ -3,8 +3,11 @@
 
 #include "RootFixture.h"
 
-#include "local/LocalHijri.h"
+#include "face/AlertsPanelModel.h"
 #include "local/HijriAuthority.h"
+#include "local/LocalAlerts.h"
+#include "local/LocalHijri.h"
+#include "network/NetworkDiscipline.h"
 #include "platform/AppEvents.h"
 
 #include <QQmlComponent>
@@ -458,4 +461,121 @@ TEST_F(RootControllerTest, TheRootViewReadsItsFlagsAndPaneFromQml)
     EXPECT_TRUE(view->property("onLocation").toBool());
     EXPECT_TRUE(view->property("settingsShown").toBool());
     EXPECT_EQ(view->property("status").toString(), RootController::noPlaceText);
+}
+
+
+namespace {
+
+// The alerts panel of the face, over whatever bundle the engine shows.
+class AlertRangeTest : public RootControllerTest
+{
+protected:
+    AlertRangeTest()
+    {
+        panel.setSettings(settings.get());
+        QObject::connect(&engine, &ClockViewModel::bundleChanged, &panel,
+                         [this] { panel.setBundle(engine.bundle()); });
+    }
+
+    // Earthquake questions of the range with this radius (75 km the city,
+    // 450 km the province).
+    qsizetype quakeQuestions(const QString &radiusKm) const
+    {
+        qsizetype count = 0;
+        for (const auto &request : server.received()) {
+            if (request.path == quakePath
+                && request.query.queryItemValue(u"maxradiuskm"_s) == radiusKm)
+                ++count;
+        }
+        return count;
+    }
+    // The earthquake service keeps its answer until release().
+    void holdQuakeAnswers()
+    {
+        server.onGet(quakePath, fixture("local/usgs_empty.json").whenReleased());
+    }
+    bool provinceAnswerKept() const
+    {
+        return LocalAlerts::answeredWithin(nyLat, nyLon, u"province"_s,
+                                           settings->alertsRefreshHours());
+    }
+
+    void startOnTheProvince(bool staleEntry)
+    {
+        settings->setAlertsScope(u"province"_s);
+        settings->setAlertsRefreshHours(1);
+        if (staleEntry) {
+            const QString key = u"alerts.province."_s + NetworkDiscipline::placeKey(nyLat, nyLon);
+            NetworkDiscipline::storeData(*Json::encode(CachedAlerts{}), key);
+            clock.advance(2h);
+        }
+        ASSERT_FALSE(provinceAnswerKept());
+        acceptTerms();
+        knowNewYork();
+        cacheBundleAt(nyLat, nyLon);
+
+        holdQuakeAnswers();
+        controller.startUp();
+        ASSERT_TRUE(eventually([this] { return server.waitingForRelease() == 1; }));
+        EXPECT_EQ(quakeQuestions(u"450"_s), 1);
+        ASSERT_TRUE(engine.bundle().isValid()) << "the earlier run's bundle shows meanwhile";
+        EXPECT_NE(panel.noAlertsText(), noAlerts) << "its alerts are not the province's";
+
+        server.release();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(panel.noAlertsText(), noAlerts);
+        EXPECT_TRUE(provinceAnswerKept());
+    }
+
+    inline static const QString quakePath = u"/fdsnws/event/1/query"_s;
+    inline static const QString noAlerts = u"No active alerts"_s;
+    AlertsPanelModel panel;
+};
+
+} // namespace
+
+TEST_F(AlertRangeTest, ANewRangeIsAskedForAtOnceAndTheFaceClaimsNothingUntilItAnswers)
+{
+    acceptTerms();
+    knowNewYork();
+    controller.startUp();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(quakeQuestions(u"75"_s), 1);
+    EXPECT_EQ(panel.noAlertsText(), noAlerts) << "the city was asked and is quiet";
+
+    // The range changes in the settings window, before it is closed.
+    holdQuakeAnswers();
+    settings->setAlertsScope(u"province"_s);
+    ASSERT_TRUE(eventually([this] { return server.waitingForRelease() == 1; }))
+        << "the new range is asked for";
+    EXPECT_EQ(quakeQuestions(u"450"_s), 1);
+    EXPECT_NE(panel.noAlertsText(), noAlerts) << "the city's quiet says nothing of the province";
+    EXPECT_FALSE(provinceAnswerKept());
+
+    server.release();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(engine.bundle()->alertsScope, u"province"_s);
+    EXPECT_EQ(panel.noAlertsText(), noAlerts) << "asked, answered, quiet";
+    EXPECT_TRUE(provinceAnswerKept());
+
+    // Closing the window reloads once more, as it always did, and asks again.
+    server.onGet(quakePath, fixture("local/usgs_empty.json"));
+    controller.setShowSettings(true);
+    controller.applySettings();
+    controller.setShowSettings(false);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(quakeQuestions(u"450"_s), 2);
+    EXPECT_EQ(quakeQuestions(u"75"_s), 1);
+}
+
+// An earlier run on the city range left its bundle; the range is now the
+// province, whose answer is absent or past its age. The start asks for it.
+TEST_F(AlertRangeTest, AStartWithTheRangesAnswerAbsentAsksForIt)
+{
+    startOnTheProvince(false);
+}
+
+TEST_F(AlertRangeTest, AStartWithTheRangesAnswerPastItsAgeAsksForIt)
+{
+    startOnTheProvince(true);
 }

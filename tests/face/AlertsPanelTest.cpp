@@ -3,6 +3,7 @@
 #include "face/AlertTicker.h"
 #include "face/AlertsPanelModel.h"
 #include "face/MarqueeModel.h"
+#include "model/Theme.h"
 #include "support/FakeSound.h"
 
 #include <QAbstractItemModelTester>
@@ -188,6 +189,55 @@ TEST_F(AlertsPanelTest, TheBarTellsCountAndUrgency)
     EXPECT_TRUE(alerts.tickerText().contains(u"12.5 km away"_s));
     rig.settings->setUnitsMode(u"imperial"_s);
     EXPECT_TRUE(alerts.tickerText().contains(u"7.8 mi away"_s));
+}
+
+TEST_F(AlertsPanelTest, NoActiveAlertsOnlyForTheRangeInForceAskedAndFoundQuiet)
+{
+    const struct {
+        const char *name;
+        std::optional<QString> bundleScope;
+        std::optional<bool> answered;
+        QString setting;
+        QString text;
+    } cases[] = {
+        {"asked for the range in force, none came", u"province"_s, true, u"province"_s,
+         u"No active alerts"_s},
+        {"the setting as typed names the same range", u"province"_s, true, u" State "_s,
+         u"No active alerts"_s},
+        {"a bundle of another range, its answer to come", u"city"_s, true, u"province"_s,
+         u"Checking alerts\u2026"_s},
+        {"a bundle that does not say its range", std::nullopt, std::nullopt, u"city"_s,
+         u"Checking alerts\u2026"_s},
+        {"the services did not answer", u"province"_s, false, u"province"_s,
+         u"Alerts could not be checked"_s},
+    };
+    AlertsPanelModel alerts;
+    alerts.setSettings(rig.settings.get());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClockBundle bundle = newYork();
+        bundle.alerts.clear();
+        bundle.alertsScope = c.bundleScope;
+        bundle.answered = c.answered ? std::optional(SourceAnswers{.alerts = c.answered})
+                                     : std::nullopt;
+        rig.settings->setAlertsScope(c.setting);
+        alerts.setBundle(BundleRef(bundle));
+        EXPECT_EQ(alerts.noAlertsText(), c.text);
+        EXPECT_EQ(alerts.quietColor(), c.text == u"No active alerts"_s ? Theme::green()
+                                                                        : Theme::textMuted())
+            << "green only where the range was found quiet";
+    }
+
+    // A new range in the settings speaks at once against the bundle shown.
+    ClockBundle cityBundle = newYork();
+    cityBundle.alerts.clear();
+    rig.settings->setAlertsScope(u"city"_s);
+    alerts.setBundle(BundleRef(cityBundle));
+    EXPECT_EQ(alerts.noAlertsText(), u"No active alerts"_s);
+    QSignalSpy changed(&alerts, &AlertsPanelModel::contentChanged);
+    rig.settings->setAlertsScope(u"province"_s);
+    EXPECT_GE(changed.size(), 1);
+    EXPECT_EQ(alerts.noAlertsText(), u"Checking alerts\u2026"_s);
 }
 
 TEST_F(AlertsPanelTest, TheBannerAndTheAdhanComeAndGoWithThePlayer)

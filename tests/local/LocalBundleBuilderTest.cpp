@@ -217,6 +217,13 @@ TEST_F(LocalBundleBuilderTest, TheBundleSaysWhichServicesAnswered)
     QJsonObject old = bundle.toJson().value();
     old.remove(u"answered"_s);
     EXPECT_FALSE(ClockBundle::fromJson(old)->answered);
+
+    // The alerts say which range they are of, as the fetch understood the setting.
+    EXPECT_EQ(bundle.alertsScope, u"city"_s);
+    EXPECT_EQ(Json::decode<ClockBundle>(*encoded)->alertsScope, u"city"_s);
+    LocalBundleBuilder::Settings state = builderSettings();
+    state.alertsScope = u" State "_s;
+    EXPECT_EQ(build(nyLat, nyLon, state).alertsScope, u"province"_s);
 }
 
 TEST_F(LocalBundleBuilderTest, FixedAddressOffsetCountsOnlyWhileInUseAndNoZoneIsKnown)

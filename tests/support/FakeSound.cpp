@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 class FakeAudioFilePlayers::Player final : public AudioFilePlayer
@@ -23,6 +25,7 @@ public:
         m_owner->m_players.append(this);
         m_url = url;
         m_sounding = true;
+        m_movingSince = Clock::shared().monotonicNow();
         if (!m_owner->m_decodes(url)) {
             QMetaObject::invokeMethod(
                 this, [this] { end(false); }, Qt::QueuedConnection);
@@ -32,7 +35,33 @@ public:
         return true;
     }
 
-    void stop() override { m_sounding = false; }
+    void stop() override
+    {
+        m_sounding = false;
+        hold();
+    }
+
+    Progress progress() const override
+    {
+        std::chrono::milliseconds position = m_moved;
+        if (m_movingSince)
+            position += Clock::shared().monotonicNow() - *m_movingSince;
+        const std::chrono::milliseconds length = m_owner->m_length;
+        return {length > std::chrono::milliseconds(0) ? std::min(position, length) : position,
+                length};
+    }
+
+    // Stops moving where it is.
+    void hold()
+    {
+        if (m_movingSince)
+            m_moved += Clock::shared().monotonicNow() - *std::exchange(m_movingSince, std::nullopt);
+    }
+    void move()
+    {
+        if (m_sounding && !m_movingSince)
+            m_movingSince = Clock::shared().monotonicNow();
+    }
 
     bool sounding() const { return m_sounding; }
     QUrl url() const { return m_url; }
@@ -41,6 +70,7 @@ public:
     {
         if (!std::exchange(m_sounding, false))
             return;
+        hold();
         if (played)
             Q_EMIT finished();
         else
@@ -51,6 +81,9 @@ private:
     FakeAudioFilePlayers *m_owner;
     QUrl m_url;
     bool m_sounding = false;
+    // How far it moved before its current run, and since when it moves.
+    std::chrono::milliseconds m_moved{0};
+    std::optional<std::chrono::milliseconds> m_movingSince;
 };
 
 FakeAudioFilePlayers::FakeAudioFilePlayers()
@@ -69,21 +102,38 @@ FakeAudioFilePlayers::~FakeAudioFilePlayers()
     AudioFilePlayer::setFactory({});
 }
 
-std::optional<QUrl> FakeAudioFilePlayers::sounding() const
+QList<FakeAudioFilePlayers::Player *> FakeAudioFilePlayers::soundingPlayers() const
 {
+    QList<Player *> players;
     for (const auto &p : m_players) {
         if (auto *player = static_cast<Player *>(p.data()); player && player->sounding())
-            return player->url();
+            players.append(player);
     }
-    return std::nullopt;
+    return players;
+}
+
+std::optional<QUrl> FakeAudioFilePlayers::sounding() const
+{
+    const QList<Player *> players = soundingPlayers();
+    return players.isEmpty() ? std::nullopt : std::optional(players.first()->url());
+}
+
+void FakeAudioFilePlayers::stall()
+{
+    for (Player *player : soundingPlayers())
+        player->hold();
+}
+
+void FakeAudioFilePlayers::resume()
+{
+    for (Player *player : soundingPlayers())
+        player->move();
 }
 
 void FakeAudioFilePlayers::finish()
 {
-    for (const auto &p : m_players) {
-        if (auto *player = static_cast<Player *>(p.data()); player && player->sounding())
-            player->end(true);
-    }
+    for (Player *player : soundingPlayers())
+        player->end(true);
 }
 
 void FakeAudioFilePlayers::finish(int n)

@@ -10,14 +10,15 @@
 #include <QUrl>
 
 #include <atomic>
-
+#include <chrono>
 #include <functional>
 #include <optional>
 
 // Stands in for the recording player while it lives: every player made
 // through AudioFilePlayer::create() is one of its players. A recording plays
 // until the test ends it with finish() or fail(); a file it refuses to open
-// or cannot decode is set with the two rules.
+// or cannot decode is set with the two rules. Its position moves on
+// Clock::shared() from its start, up to its length, until the test stalls it.
 class FakeAudioFilePlayers
 {
 public:
@@ -35,6 +36,13 @@ public:
     // sound server that hangs and never say anything. By default all are.
     void setHeard(Rule heard) { m_heard = std::move(heard); }
 
+    // The length every recording reports; 0 (the default) for unknown.
+    void setLength(std::chrono::milliseconds length) { m_length = length; }
+    // The recording that sounds now stops moving, as when the sound server
+    // is stopped in the middle of the stream, until resume().
+    void stall();
+    void resume();
+
     // Every recording started, in order, and how many were asked for.
     QList<QUrl> started() const { return m_started; }
     int attempts() const { return m_attempts; }
@@ -50,10 +58,12 @@ public:
 
 private:
     class Player;
+    QList<Player *> soundingPlayers() const;
 
     Rule m_opens;
     Rule m_decodes;
     Rule m_heard;
+    std::chrono::milliseconds m_length{0};
     QList<QUrl> m_started;
     QList<QPointer<AudioFilePlayer>> m_players;
     int m_attempts = 0;

@@ -8,7 +8,7 @@
 TEST(Labels, EnglishTableHasEveryKeyOnce)
 {
     const auto &en = LocalLabels::en();
-    EXPECT_EQ(en.size(), 153);
+    EXPECT_EQ(en.size(), 155);
     for (auto it = en.begin(); it != en.end(); ++it) {
         EXPECT_FALSE(it.value().isEmpty()) << it.key().toStdString();
         for (QChar c : it.key())

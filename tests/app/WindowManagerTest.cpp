@@ -231,7 +231,7 @@ protected:
 } // namespace
 
 // Off until it is mended: in the whole suite, on a loaded machine, the size
-// hints read back once with no aspect, and the gear's click was missed.
+// hints read back once with no aspect just after the window had settled.
 TEST_F(UnderAWindowManager, DISABLED_TheClockWindowTakesTheFacesShapeWithinTheScreenAndNeverGrowsPastIt)
 {
     acceptTermsAndFixThePlace();
@@ -263,8 +263,8 @@ TEST_F(UnderAWindowManager, DISABLED_TheClockWindowTakesTheFacesShapeWithinTheSc
     EXPECT_LE(widened->geometry.height(), hints.maximum.height());
 }
 
-// Off until it is mended: in the whole suite, on a loaded machine, the size
-// hints read back once with no aspect, and the gear's click was missed.
+// Off until it is mended: in the whole suite, on a loaded machine, the
+// settings window never showed after the gear's click.
 TEST_F(UnderAWindowManager, DISABLED_TheSettingsWindowIsDrawnAtEachOpeningFromTheGear)
 {
     acceptTermsAndFixThePlace();

@@ -125,8 +125,10 @@ void WindowFitter::faceChanged()
     // A face still being laid out has no shape yet: its real one follows.
     if (!WindowFit::isLaidOut(m_engine.faceAspect()))
         return;
-    if (!m_shapeMeasured) {
-        m_shapeMeasured = true;
+    // Each new shape, so that a window seen to change size can be told from
+    // a face that changed shape.
+    if (!WindowFit::sameShape(m_engine.faceAspect(), m_shapeLogged)) {
+        m_shapeLogged = m_engine.faceAspect();
         Diagnostics::log(u"the face has its shape: %1 wide, %2 high"_s.arg(
             FaceLayout::canvasWidth).arg(FaceLayout::canvasWidth / m_engine.faceAspect(), 0, 'f', 1));
     }

@@ -86,10 +86,11 @@ private:
     QPointer<QWindow> m_window;
     ClockViewModel &m_engine;
     AdhanPlayer &m_player;
-    // The face's last shape that was one of a face laid out, and whether the
-    // face measured one yet (before, it is the shape the face starts with).
+    // The face's last shape that was one of a face laid out (before, the
+    // shape the face starts with), and the last one told to the log (0:
+    // none yet).
     double m_shape;
-    bool m_shapeMeasured = false;
+    double m_shapeLogged = 0;
     // What the last fit gave: the content size and the ratio it was fitted at.
     std::optional<QSize> m_fittedSize;
     double m_fittedAspect = 0;

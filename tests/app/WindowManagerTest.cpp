@@ -65,15 +65,19 @@ public:
             output += process.readAllStandardOutput();
         return output.contains(text);
     }
-    std::string said() { return (output += process.readAllStandardOutput()).toStdString(); }
+    const QByteArray &said() { return output += process.readAllStandardOutput(); }
 
-    // The face's aspect ratio, once the program said it measured its shape;
-    // 0 before.
+    // The face's aspect ratio as the program last said it measured it; 0
+    // before it did. The face takes a new shape when its content changes.
     double faceAspect()
     {
         static const QRegularExpression shape(u"the face has its shape: ([0-9.]+) wide, ([0-9.]+) high"_s);
-        const QRegularExpressionMatch match = shape.match(QString::fromUtf8(output));
-        return match.hasMatch() ? match.captured(1).toDouble() / match.captured(2).toDouble() : 0;
+        double aspect = 0;
+        for (auto matches = shape.globalMatch(QString::fromUtf8(said())); matches.hasNext();) {
+            const QRegularExpressionMatch match = matches.next();
+            aspect = match.captured(1).toDouble() / match.captured(2).toDouble();
+        }
+        return aspect;
     }
 
     QProcess process;
@@ -146,32 +150,62 @@ std::optional<QPoint> gearOnScreen(const PrivateDesktop::Window &window, const Q
 // The screen of the user who met the faults: 860 high, short for the face.
 const QString screen = u"1280x860x24"_s;
 
-// Whether the clock window asks for the face's ratio, took that shape (within
-// a percent) and lies within the screen.
-bool settled(const PrivateDesktop &desktop, const PrivateDesktop::Window &window, double faceAspect)
+// The clock's window as the desktop shows it at one moment: where it is,
+// what it asks of the window manager, and its pixels.
+struct Sighting {
+    PrivateDesktop::Window window;
+    PrivateDesktop::SizeHints hints;
+    QImage shot;
+};
+
+// Whether the clock window asks for the face's latest ratio, took that shape
+// (within a percent) within the screen, and was drawn at that size: a window
+// the window manager just resized shows the X background until the face is
+// drawn again.
+std::optional<Sighting> settledClock(const PrivateDesktop &desktop, ClockOnDesktop &clock)
 {
-    const PrivateDesktop::SizeHints hints = desktop.sizeHints(window.id);
-    const QRect geometry = window.geometry;
-    return window.viewable && std::abs(hints.aspect - faceAspect) < 0.005 * faceAspect
-           && geometry.height() > 0
-           && std::abs(double(geometry.width()) / geometry.height() - hints.aspect) < 0.01 * hints.aspect
-           && QRect(QPoint(), desktop.screenSize()).contains(geometry);
+    const double faceAspect = clock.faceAspect();
+    std::optional<PrivateDesktop::Window> window = desktop.windowOf(clock.process.processId(),
+                                                                    u"Sorvane"_s);
+    if (faceAspect == 0 || !window || !window->viewable)
+        return std::nullopt;
+    Sighting seen{*window, desktop.sizeHints(window->id), desktop.grab(window->id)};
+    const QRect geometry = seen.window.geometry;
+    const double aspect = seen.hints.aspect;
+    const QImage &shot = seen.shot;
+    const bool shaped = std::abs(aspect - faceAspect) < 0.005 * faceAspect && geometry.height() > 0
+                        && std::abs(double(geometry.width()) / geometry.height() - aspect) < 0.01 * aspect
+                        && QRect(QPoint(), desktop.screenSize()).contains(geometry);
+    const bool drawn = shot.size() == geometry.size()
+                       && nearBackground(shot.pixelColor(shot.width() - 1, shot.height() - 1))
+                       && nearBackground(shot.pixelColor(shot.width() - 1, 0))
+                       && nearBackground(shot.pixelColor(0, shot.height() - 1));
+    return shaped && drawn ? std::optional(seen) : std::nullopt;
 }
 
-// The clock's window once it has its face's shape.
-std::optional<PrivateDesktop::Window> settledClock(const PrivateDesktop &desktop,
-                                                   ClockOnDesktop &clock)
+std::optional<Sighting> eventuallySettledClock(const PrivateDesktop &desktop, ClockOnDesktop &clock)
 {
-    if (!clock.waitFor("the face has its shape"))
-        return std::nullopt;
-    const double faceAspect = clock.faceAspect();
-    const qint64 pid = clock.process.processId();
-    std::optional<PrivateDesktop::Window> main;
-    const auto shaped = [&] {
-        main = desktop.windowOf(pid, u"Sorvane"_s);
-        return main && settled(desktop, *main, faceAspect);
-    };
-    return eventually(shaped, hangGuard) ? main : std::nullopt;
+    std::optional<Sighting> seen;
+    eventually([&] { return (seen = settledClock(desktop, clock)).has_value(); }, hangGuard);
+    return seen;
+}
+
+// Clicks the face's gear as a user would, and again wherever the gear went
+// should the face be fitted anew under the click (it is when its content
+// changes shape); says whether the settings window showed.
+bool openSettingsFromTheGear(const PrivateDesktop &desktop, ClockOnDesktop &clock)
+{
+    std::optional<QPoint> clicked;
+    return eventually([&] {
+        const auto settings = desktop.windowOf(clock.process.processId(), u"Settings"_s);
+        if (settings && settings->viewable)
+            return true;
+        const std::optional<Sighting> seen = settledClock(desktop, clock);
+        const std::optional<QPoint> gear = seen ? gearOnScreen(seen->window, seen->shot) : std::nullopt;
+        if (gear && gear != clicked && desktop.click(*gear))
+            clicked = gear;
+        return false;
+    }, hangGuard);
 }
 
 // The consent card's "Agree & Continue": the one wide gold bar on it, in
@@ -230,17 +264,16 @@ protected:
 
 } // namespace
 
-// Off until it is mended: in the whole suite, on a loaded machine, the size
-// hints read back once with no aspect just after the window had settled.
-TEST_F(UnderAWindowManager, DISABLED_TheClockWindowTakesTheFacesShapeWithinTheScreenAndNeverGrowsPastIt)
+TEST_F(UnderAWindowManager, TheClockWindowTakesTheFacesShapeWithinTheScreenAndNeverGrowsPastIt)
 {
     acceptTermsAndFixThePlace();
     ClockOnDesktop clock(desktop);
 
     const qint64 pid = clock.process.processId();
-    const std::optional<PrivateDesktop::Window> main = settledClock(desktop, clock);
+    ASSERT_TRUE(clock.waitFor("the face has its shape")) << clock.said().toStdString();
+    const std::optional<Sighting> main = eventuallySettledClock(desktop, clock);
     ASSERT_TRUE(main) << "the window takes the face's shape within the screen";
-    const PrivateDesktop::SizeHints hints = desktop.sizeHints(main->id);
+    const PrivateDesktop::SizeHints &hints = main->hints;
     EXPECT_GE(FaceLayout::canvasWidth / hints.aspect, FaceLayout::leastContentHeight)
         << "the shape of a face laid out";
     EXPECT_NEAR(double(hints.minimum.width()) / hints.minimum.height(), hints.aspect, 0.01);
@@ -248,9 +281,9 @@ TEST_F(UnderAWindowManager, DISABLED_TheClockWindowTakesTheFacesShapeWithinTheSc
     EXPECT_LE(hints.maximum.height(), desktop.screenSize().height());
 
     // Widened by the user past what the screen holds at the face's ratio.
-    const QRect fitted = main->geometry;
+    const QRect fitted = main->window.geometry;
     ASSERT_LT(fitted.width(), 1200) << "the face is too tall for this screen at 1200 wide";
-    ASSERT_TRUE(desktop.resize(main->id, {1200, fitted.height()}));
+    ASSERT_TRUE(desktop.resize(main->window.id, {1200, fitted.height()}));
     std::optional<PrivateDesktop::Window> widened;
     ASSERT_TRUE(eventually([&] {
         widened = desktop.windowOf(pid, u"Sorvane"_s);
@@ -259,30 +292,27 @@ TEST_F(UnderAWindowManager, DISABLED_TheClockWindowTakesTheFacesShapeWithinTheSc
     EXPECT_TRUE(QRect(QPoint(), desktop.screenSize()).contains(widened->geometry))
         << widened->geometry.width() << "x" << widened->geometry.height() << " at "
         << widened->geometry.x() << "," << widened->geometry.y();
-    EXPECT_LE(widened->geometry.width(), hints.maximum.width());
-    EXPECT_LE(widened->geometry.height(), hints.maximum.height());
+    // The largest size the window asks for now: the face may have changed
+    // shape meanwhile.
+    PrivateDesktop::SizeHints now;
+    ASSERT_TRUE(eventually([&] {
+        now = desktop.sizeHints(widened->id);
+        return now.aspect > 0;
+    }, hangGuard));
+    EXPECT_LE(widened->geometry.width(), now.maximum.width());
+    EXPECT_LE(widened->geometry.height(), now.maximum.height());
 }
 
-// Off until it is mended: in the whole suite, on a loaded machine, the
-// settings window never showed after the gear's click.
-TEST_F(UnderAWindowManager, DISABLED_TheSettingsWindowIsDrawnAtEachOpeningFromTheGear)
+TEST_F(UnderAWindowManager, TheSettingsWindowIsDrawnAtEachOpeningFromTheGear)
 {
     acceptTermsAndFixThePlace();
     ClockOnDesktop clock(desktop);
-
-    const qint64 pid = clock.process.processId();
-    const std::optional<PrivateDesktop::Window> main = settledClock(desktop, clock);
-    ASSERT_TRUE(main) << "the window takes the face's shape";
-    std::optional<QPoint> gear;
-    ASSERT_TRUE(eventually([&] {
-        gear = gearOnScreen(*main, desktop.grab(main->id));
-        return gear.has_value();
-    }, hangGuard)) << "the face and its gear are drawn";
+    ASSERT_TRUE(clock.waitFor("the face has its shape")) << clock.said().toStdString();
 
     for (int opening = 1; opening <= 4; ++opening) {
         SCOPED_TRACE(opening);
-        ASSERT_TRUE(desktop.click(*gear));
-        expectSettingsDrawnThenClose(desktop, pid);
+        ASSERT_TRUE(openSettingsFromTheGear(desktop, clock)) << "the gear opens the settings";
+        expectSettingsDrawnThenClose(desktop, clock.process.processId());
     }
 }
 
@@ -291,7 +321,7 @@ TEST_F(UnderAWindowManager, TheSettingsWindowIsDrawnAfterTheTermsAreAccepted)
     // A first run: no terms accepted, no place; agreeing opens the settings
     // on the location pane.
     ClockOnDesktop clock(desktop);
-    ASSERT_TRUE(clock.waitFor("first frame painted")) << clock.said();
+    ASSERT_TRUE(clock.waitFor("first frame painted")) << clock.said().toStdString();
 
     const qint64 pid = clock.process.processId();
     std::optional<PrivateDesktop::Window> main;

@@ -229,6 +229,14 @@ bool PrivateDesktop::xdotool(const QStringList &arguments) const
 
 bool PrivateDesktop::click(QPoint at) const
 {
+    // xdotool's synchronous move waits for a motion that never comes when
+    // the pointer is there already (it gives up after 15 s).
+    if (m_connection) {
+        const Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(
+            m_connection, xcb_query_pointer(m_connection, rootOf(m_connection)), nullptr));
+        if (pointer && QPoint(pointer->root_x, pointer->root_y) == at)
+            return xdotool({u"click"_s, u"1"_s});
+    }
     return xdotool({u"mousemove"_s, u"--sync"_s, QString::number(at.x()), QString::number(at.y()),
                     u"click"_s, u"1"_s});
 }

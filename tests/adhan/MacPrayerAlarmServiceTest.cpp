@@ -16,7 +16,6 @@ using namespace std::chrono_literals;
 namespace {
 
 // Makkah, UTC+3.
-const ClockBundle makkah = bundleFor(21.4225, 39.8262, 3);
 const QDateTime morning(QDate(2026, 3, 14), QTime(6, 0), Qt::UTC);
 
 // The instant of a prayer of the service's day, read at UTC+3.

@@ -23,8 +23,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QDateTime afterMidnight(QDate(2026, 3, 13), QTime(21, 30), Qt::UTC);
-
 class NotificationBusTest : public ::testing::Test
 {
 protected:

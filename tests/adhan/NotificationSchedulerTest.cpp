@@ -27,10 +27,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const ClockBundle makkah = bundleFor(21.4225, 39.8262, 3);
-// 00:30 on 14 March in Makkah: every prayer of the day is still ahead.
-const QDateTime afterMidnight(QDate(2026, 3, 13), QTime(21, 30), Qt::UTC);
-
 QStringList identifiers(const QList<NotificationRequest> &requests)
 {
     QStringList ids;

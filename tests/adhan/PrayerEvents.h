@@ -29,6 +29,11 @@ inline ClockBundle bundleFor(double lat, double lon, double tzOffsetHours,
     return bundle;
 }
 
+// Makkah (UTC+3), the place most adhan tests keep.
+inline const ClockBundle makkah = bundleFor(21.4225, 39.8262, 3);
+// 00:30 on 14 March in Makkah: every prayer of the day is still ahead.
+inline const QDateTime afterMidnight(QDate(2026, 3, 13), QTime(21, 30), Qt::UTC);
+
 // Every app-wide event posted while it lives.
 class PostedEvents
 {

@@ -8,6 +8,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/VirtualClock.h"
 #include "ui/FrameBeat.h"
+#include "support/Times.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -25,11 +26,6 @@ using namespace AnalogClock;
 using Pixels::goldish;
 
 namespace {
-
-QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
-}
 
 QImage drawn(QSize size, const QDateTime &at, double tzOffsetHours, const Logo &logo = {},
              qreal scale = 1, QColor background = Qt::transparent)

@@ -8,6 +8,7 @@
 #include "platform/Preferences.h"
 #include "support/TempHome.h"
 #include "support/VirtualClock.h"
+#include "support/Times.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickItem>
@@ -23,12 +24,6 @@ using namespace Qt::StringLiterals;
 using namespace PanelTest;
 
 namespace {
-
-QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
-}
-
 } // namespace
 
 TEST(CenterColumn, TheFlanksFollowTheLayoutAndTheTheme)

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "support/TempHome.h"
+#include "support/Times.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,11 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
-}
 
 // Every Hijri call reads the day offset from the cache store, so each test
 // gets a private, empty one.
@@ -39,3 +35,6 @@ inline void PrintTo(const YMD &ymd, std::ostream *os)
     *os << ymd.year << '-' << ymd.month << '-' << ymd.day;
 }
 } // namespace LocalHijri
+
+// Makkah (UTC+3), where the Hijri tests see most of their days.
+inline const LocalHijri::Location makkahLocation{21.4225, 39.8262, 3};

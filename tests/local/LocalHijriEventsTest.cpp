@@ -15,8 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Location makkah{21.4225, 39.8262, 3};
-
 struct Expected {
     const char *key;
     const char *gregorian;
@@ -55,7 +53,7 @@ using LocalHijriEvents = HijriTest;
 
 TEST_F(LocalHijriEvents, SixNearestEventsInDateOrderReachIntoTheNextYear)
 {
-    const QList<Event> events = upcomingEvents(utc(2026, 3, 1, 9), 6, LocalLabels::en(), makkah);
+    const QList<Event> events = upcomingEvents(utc(2026, 3, 1, 9), 6, LocalLabels::en(), makkahLocation);
     expectEvents(events,
                  {
                      {"eid_al_fitr", "2026-03-20", 19, 1, "Shawwal"},
@@ -72,15 +70,15 @@ TEST_F(LocalHijriEvents, SixNearestEventsInDateOrderReachIntoTheNextYear)
 
 TEST_F(LocalHijriEvents, EventOfTodayStaysWithZeroDaysAndYesterdaysIsGone)
 {
-    const QList<Event> onEid = upcomingEvents(utc(2026, 3, 20, 10), 2, LocalLabels::en(), makkah);
+    const QList<Event> onEid = upcomingEvents(utc(2026, 3, 20, 10), 2, LocalLabels::en(), makkahLocation);
     expectEvents(onEid,
                  {{"eid_al_fitr", "2026-03-20", 0, 1, "Shawwal"},
                   {"day_of_arafah", "2026-05-26", 67, 9, "Dhu al-Hijjah"}},
                  "on the day");
     // 22:30 UTC on the 19th is already the 20th in Makkah.
-    EXPECT_EQ(upcomingEvents(utc(2026, 3, 19, 22, 30), 1, {}, makkah).first().inDays, 0);
+    EXPECT_EQ(upcomingEvents(utc(2026, 3, 19, 22, 30), 1, {}, makkahLocation).first().inDays, 0);
 
-    const QList<Event> after = upcomingEvents(utc(2026, 3, 21, 10), 1, LocalLabels::en(), makkah);
+    const QList<Event> after = upcomingEvents(utc(2026, 3, 21, 10), 1, LocalLabels::en(), makkahLocation);
     expectEvents(after, {{"day_of_arafah", "2026-05-26", 66, 9, "Dhu al-Hijjah"}}, "the day after");
 }
 
@@ -96,13 +94,13 @@ TEST_F(LocalHijriEvents, ListDrawsOnThreeHijriYearsBeforeItIsCut)
         {"early in 1447: most of it still ahead", utc(2025, 7, 1), 26},
     };
     for (const auto &c : cases) {
-        const QList<Event> events = upcomingEvents(c.today, 100, LocalLabels::en(), makkah);
+        const QList<Event> events = upcomingEvents(c.today, 100, LocalLabels::en(), makkahLocation);
         EXPECT_EQ(events.size(), c.size) << c.what;
         EXPECT_TRUE(ascending(events)) << c.what;
         for (const Event &event : events)
             EXPECT_GE(event.inDays, 0) << c.what;
     }
-    const QList<Event> wrap = upcomingEvents(utc(2026, 6, 1), 100, {}, makkah);
+    const QList<Event> wrap = upcomingEvents(utc(2026, 6, 1), 100, {}, makkahLocation);
     ASSERT_FALSE(wrap.isEmpty());
     EXPECT_EQ(wrap.first().key, u"islamic_new_year"_s);
     EXPECT_EQ(wrap.last().gregorian, u"2028-05-05"_s) << "Eid al-Adha 1449 ends the list";
@@ -111,7 +109,7 @@ TEST_F(LocalHijriEvents, ListDrawsOnThreeHijriYearsBeforeItIsCut)
 TEST_F(LocalHijriEvents, OffsetMovesEventsOfMonthsNotYetPast)
 {
     setOffset(1);
-    const QList<Event> events = upcomingEvents(utc(2026, 3, 1, 9), 3, LocalLabels::en(), makkah);
+    const QList<Event> events = upcomingEvents(utc(2026, 3, 1, 9), 3, LocalLabels::en(), makkahLocation);
     expectEvents(events,
                  {
                      {"eid_al_fitr", "2026-03-19", 18, 1, "Shawwal"},
@@ -125,9 +123,9 @@ TEST_F(LocalHijriEvents, ShownYearNotTheCivilOneStartsTheSearch)
 {
     // 15 June 2026 is 29 Dhu al-Hijjah 1447 by the civil reckoning.
     const QDateTime lastDay = utc(2026, 6, 15, 12);
-    EXPECT_EQ(upcomingEvents(lastDay, 100, {}, makkah).size(), 18);
+    EXPECT_EQ(upcomingEvents(lastDay, 100, {}, makkahLocation).size(), 18);
     setOffset(1);
-    const QList<Event> shifted = upcomingEvents(lastDay, 100, {}, makkah);
+    const QList<Event> shifted = upcomingEvents(lastDay, 100, {}, makkahLocation);
     EXPECT_EQ(shifted.size(), 27) << "the search covers 1448 to 1450";
     ASSERT_FALSE(shifted.isEmpty());
     EXPECT_EQ(shifted.first().key, u"islamic_new_year"_s);
@@ -139,13 +137,13 @@ TEST_F(LocalHijriEvents, NamesComeFromTheLabelsOrAreTheKeyItself)
 {
     const QMap<QString, QString> arabic{{u"eid_al_adha"_s, u"عيد الأضحى"_s},
                                         {u"hmonth_12"_s, u"ذو الحجة"_s}};
-    const QList<Event> events = upcomingEvents(utc(2026, 5, 20), 2, arabic, makkah);
+    const QList<Event> events = upcomingEvents(utc(2026, 5, 20), 2, arabic, makkahLocation);
     ASSERT_EQ(events.size(), 2);
     EXPECT_EQ(events[0].name, u"day_of_arafah"_s) << "no English fallback for event names";
     EXPECT_EQ(events[1].name, u"عيد الأضحى"_s);
     EXPECT_EQ(events[1].hijriMonthName, u"ذو الحجة"_s);
 
-    const QList<Event> bare = upcomingEvents(utc(2026, 6, 20), 1, {}, makkah);
+    const QList<Event> bare = upcomingEvents(utc(2026, 6, 20), 1, {}, makkahLocation);
     ASSERT_EQ(bare.size(), 1);
     EXPECT_EQ(bare[0].name, u"ashura"_s);
     EXPECT_EQ(bare[0].hijriMonthName, u"Muharram"_s) << "month names still fall back to English";
@@ -169,9 +167,9 @@ TEST_F(LocalHijriEvents, NoPlaceWritesDatesInTheDeviceZoneFromMonthStartsAtUtc)
 
 TEST_F(LocalHijriEvents, CountOfZeroOrLessGivesNothing)
 {
-    EXPECT_TRUE(upcomingEvents(utc(2026, 3, 1), 0, LocalLabels::en(), makkah).isEmpty());
-    EXPECT_TRUE(upcomingEvents(utc(2026, 3, 1), -4, LocalLabels::en(), makkah).isEmpty());
-    EXPECT_TRUE(upcomingEvents(QDateTime(), 6, LocalLabels::en(), makkah).isEmpty());
+    EXPECT_TRUE(upcomingEvents(utc(2026, 3, 1), 0, LocalLabels::en(), makkahLocation).isEmpty());
+    EXPECT_TRUE(upcomingEvents(utc(2026, 3, 1), -4, LocalLabels::en(), makkahLocation).isEmpty());
+    EXPECT_TRUE(upcomingEvents(QDateTime(), 6, LocalLabels::en(), makkahLocation).isEmpty());
 }
 
 TEST_F(LocalHijriEvents, EachEventFallsOnItsDayOfTheHijriMonthPage)
@@ -181,7 +179,7 @@ TEST_F(LocalHijriEvents, EachEventFallsOnItsDayOfTheHijriMonthPage)
     const Location newYork{40.71284, -74.00597, -5};
     for (const qint64 offset : {0, 1, -1}) {
         setOffset(offset);
-        for (const Location &place : {makkah, newYork}) {
+        for (const Location &place : {makkahLocation, newYork}) {
             const FixedZone zone = place.timeZone();
             for (QDateTime today = utc(2025, 12, 1, 20); today < utc(2027, 3, 1);
                  today = today.addSecs(5 * 86'400 + 7 * 3600)) {
@@ -218,20 +216,20 @@ TEST_F(LocalHijriEvents, ListOfTheDayFollowsItsPlaceOffsetAndLabels)
         return events.isEmpty() ? Event() : events.first();
     };
     // 20:00 and 21:30 UTC on 19 March are on either side of Makkah's midnight.
-    EXPECT_EQ(first(utc(2026, 3, 19, 20), makkah).inDays, 1);
-    EXPECT_EQ(first(utc(2026, 3, 19, 21, 30), makkah).inDays, 0);
-    EXPECT_EQ(first(utc(2026, 3, 19, 21, 30), makkah).gregorian, u"2026-03-20"_s);
+    EXPECT_EQ(first(utc(2026, 3, 19, 20), makkahLocation).inDays, 1);
+    EXPECT_EQ(first(utc(2026, 3, 19, 21, 30), makkahLocation).inDays, 0);
+    EXPECT_EQ(first(utc(2026, 3, 19, 21, 30), makkahLocation).gregorian, u"2026-03-20"_s);
     EXPECT_EQ(first(utc(2026, 3, 19, 21, 30), Location{0, 0, -5}).gregorian, u"2026-03-19"_s)
         << "the same moment west of UTC, where the month begins a day earlier";
 
     const QDateTime today = utc(2026, 3, 1, 9);
-    EXPECT_EQ(first(today, makkah).gregorian, u"2026-03-20"_s);
+    EXPECT_EQ(first(today, makkahLocation).gregorian, u"2026-03-20"_s);
     setOffset(1);
-    EXPECT_EQ(first(today, makkah).gregorian, u"2026-03-19"_s) << "a new offset within the day";
+    EXPECT_EQ(first(today, makkahLocation).gregorian, u"2026-03-19"_s) << "a new offset within the day";
     setOffset(0);
-    EXPECT_EQ(first(today, makkah).name, u"eid_al_fitr"_s);
-    EXPECT_EQ(first(today, makkah, LocalLabels::en()).name, u"Eid al-Fitr"_s);
-    EXPECT_EQ(first(today, makkah, {{u"eid_al_fitr"_s, u"عيد الفطر"_s}}).name, u"عيد الفطر"_s);
+    EXPECT_EQ(first(today, makkahLocation).name, u"eid_al_fitr"_s);
+    EXPECT_EQ(first(today, makkahLocation, LocalLabels::en()).name, u"Eid al-Fitr"_s);
+    EXPECT_EQ(first(today, makkahLocation, {{u"eid_al_fitr"_s, u"عيد الفطر"_s}}).name, u"عيد الفطر"_s);
 }
 
 using LocalHijriSmoke = HijriTest;

@@ -10,7 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const Location makkah{21.4225, 39.8262, 3};
 const Location newYork{40.71284, -74.00597, -5};
 const Location kiritimatiAndAHalf{1.87, -157.4, 14.5}; // beyond Qt's ±14 hours
 
@@ -51,13 +50,13 @@ TEST_F(LocalHijriMonthStart, IsTheLocalDayOfTheCivilFirstMovedBackByTheOffset)
     } cases[] = {
         {"no offset at UTC: the civil first", 0, 1447, 9, std::nullopt, utc(2026, 3, 1),
          utc(2026, 2, 18)},
-        {"east of UTC the civil first's own date", 0, 1447, 9, makkah, utc(2026, 3, 1),
+        {"east of UTC the civil first's own date", 0, 1447, 9, makkahLocation, utc(2026, 3, 1),
          utc(2026, 2, 17, 21)},
         {"west of UTC the date before the civil first", 0, 1447, 9, newYork, utc(2026, 3, 1),
          utc(2026, 2, 17, 5)},
         {"+1: the current month begins a day early", 1, 1447, 9, std::nullopt, utc(2026, 3, 1),
          utc(2026, 2, 17)},
-        {"-1: the current month begins a day late", -1, 1447, 9, makkah, utc(2026, 3, 1),
+        {"-1: the current month begins a day late", -1, 1447, 9, makkahLocation, utc(2026, 3, 1),
          utc(2026, 2, 18, 21)},
         {"+1 moves a later month too", 1, 1448, 1, newYork, utc(2026, 3, 1), utc(2026, 6, 14, 5)},
         {"a fully past month keeps its civil first", 1, 1447, 8, std::nullopt, utc(2026, 3, 1),
@@ -142,7 +141,7 @@ TEST_F(LocalHijriMonthCells, EveryMonthOfThreeYearsHas29Or30DaysWhateverTheOffse
         setOffset(offset);
         for (int year = 1446; year <= 1448; ++year) {
             for (int month = 1; month <= 12; ++month) {
-                const auto size = monthCells(year, month, makkah, utc(2026, 3, 1)).size();
+                const auto size = monthCells(year, month, makkahLocation, utc(2026, 3, 1)).size();
                 EXPECT_TRUE(size == 29 || size == 30) << year << '-' << month << ": " << size;
             }
         }
@@ -163,9 +162,9 @@ TEST_F(LocalHijriMonthCells, MonthWithoutAFirstDayIsEmpty)
     for (const qint64 offset : {0, 1}) {
         setOffset(offset);
         for (const auto &c : unformable) {
-            EXPECT_TRUE(monthCells(c.year, c.month, makkah, utc(2026, 3, 1)).isEmpty())
+            EXPECT_TRUE(monthCells(c.year, c.month, makkahLocation, utc(2026, 3, 1)).isEmpty())
                 << c.year << '-' << c.month;
-            EXPECT_FALSE(monthStart(c.year, c.month, makkah, utc(2026, 3, 1)))
+            EXPECT_FALSE(monthStart(c.year, c.month, makkahLocation, utc(2026, 3, 1)))
                 << c.year << '-' << c.month;
         }
     }
@@ -189,7 +188,7 @@ TEST_F(LocalHijriGregorianCells, OneCellForEveryDayOfTheMonth)
         {2026, 1, 31, 5, false},
     };
     for (const std::optional<Location> &location :
-         {std::optional<Location>(), std::optional(makkah), std::optional(newYork),
+         {std::optional<Location>(), std::optional(makkahLocation), std::optional(newYork),
           std::optional(kiritimatiAndAHalf)}) {
         for (const auto &c : cases) {
             const QList<MonthCell> cells
@@ -242,7 +241,7 @@ TEST_F(LocalHijriGregorianCells, ZoneDecidesWhichDateCarriesTheCivilFirst)
     } cases[] = {
         {"UTC", std::nullopt, QDate(2026, 2, 18), {1447, 9, 1}, {1447, 9, 2}},
         {"east: the Gregorian grid lags a day",
-         makkah,
+         makkahLocation,
          QDate(2026, 2, 18),
          {1447, 8, 29},
          {1447, 9, 1}},
@@ -339,7 +338,7 @@ TEST_F(LocalHijriGregorianCells, PageMatchesTheDayByDayConversionFrom1900To2200)
     // from month firsts, and one too large to move a date at all.
     const qint64 offsets[] = {0, 1, -1, 2, -2, 40'000, qint64(1) << 40};
     const std::optional<Location> places[]
-        = {std::nullopt, makkah, newYork, kiritimatiAndAHalf, Location{-14.3, -170.7, -11}};
+        = {std::nullopt, makkahLocation, newYork, kiritimatiAndAHalf, Location{-14.3, -170.7, -11}};
     constexpr auto offsetCount = qsizetype(std::size(offsets));
     for (qsizetype o = 0; o < offsetCount; ++o) {
         setOffset(offsets[o]);
@@ -378,15 +377,15 @@ TEST_F(LocalHijriGregorianCells, GivenOffsetStandsInForTheStoredOne)
     const QDateTime today = utc(2026, 3, 1);
     for (const qint64 given : {-1, 1, 2}) {
         setOffset(given);
-        const auto gregorian = gregorianMonthCells(2026, 3, makkah, today);
-        const auto hijri = monthCells(1447, 9, makkah, today);
-        const auto start = monthStart(1447, 10, makkah, today);
-        const YMD shown = displayYMD(utc(2026, 3, 19, 12), makkah, today);
+        const auto gregorian = gregorianMonthCells(2026, 3, makkahLocation, today);
+        const auto hijri = monthCells(1447, 9, makkahLocation, today);
+        const auto start = monthStart(1447, 10, makkahLocation, today);
+        const YMD shown = displayYMD(utc(2026, 3, 19, 12), makkahLocation, today);
         setOffset(5);
-        EXPECT_EQ(gregorianMonthCells(2026, 3, makkah, today, given), gregorian) << given;
-        EXPECT_EQ(monthCells(1447, 9, makkah, today, given), hijri) << given;
-        EXPECT_EQ(monthStart(1447, 10, makkah, today, given), start) << given;
-        EXPECT_EQ(displayYMD(utc(2026, 3, 19, 12), makkah, today, given), shown) << given;
+        EXPECT_EQ(gregorianMonthCells(2026, 3, makkahLocation, today, given), gregorian) << given;
+        EXPECT_EQ(monthCells(1447, 9, makkahLocation, today, given), hijri) << given;
+        EXPECT_EQ(monthStart(1447, 10, makkahLocation, today, given), start) << given;
+        EXPECT_EQ(displayYMD(utc(2026, 3, 19, 12), makkahLocation, today, given), shown) << given;
     }
 }
 
@@ -402,7 +401,7 @@ TEST_F(LocalHijriToday, ExactlyOneCellIsTodayWhenTodayIsInTheShownMonth)
         qsizetype ramadanToday; // index in Ramadan 1447, or -1
     } cases[] = {
         {"UTC", std::nullopt, utc(2026, 2, 18, 12), 17, 0},
-        {"east, after local midnight", makkah, utc(2026, 2, 17, 22), 17, 0},
+        {"east, after local midnight", makkahLocation, utc(2026, 2, 17, 22), 17, 0},
         {"west, before local midnight", newYork, utc(2026, 2, 18, 3), 16, 0},
         {"+14.5 h: already 1 March there", kiritimatiAndAHalf, utc(2026, 2, 28, 10), -1, 11},
         {"a month away", std::nullopt, utc(2026, 4, 10), -1, -1},

@@ -1,17 +1,13 @@
 #include "local/LocalMoon.h"
 
 #include "model/LocalLabels.h"
+#include "support/Times.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
-}
 
 Moon moonAt(const QDateTime &at)
 {

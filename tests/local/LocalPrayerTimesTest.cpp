@@ -1,4 +1,5 @@
 #include "local/LocalPrayerTimes.h"
+#include "support/Times.h"
 
 #include <QStringList>
 
@@ -12,15 +13,8 @@
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-
 const QStringList prayerKeys{"fajr", "sunrise", "dhuhr", "asr", "maghrib", "isha"};
 const QStringList highLatRules{"none", "seventh", "middle", "angle", "anything else"};
-
-QDateTime utc(int year, int month, int day, int hour = 12, int minute = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
-}
 
 struct Place {
     const char *name;
@@ -193,7 +187,7 @@ TEST(PrayerTimes, MakkahIshaIsNinetyMinutesAfterMaghribUnderEveryRule)
             }
         }
     }
-    const auto times = timesAt(makkah, utc(2026, 3, 1), "Makkah", 1, "seventh");
+    const auto times = timesAt(makkah, utc(2026, 3, 1, 12), "Makkah", 1, "seventh");
     EXPECT_EQ(times["maghrib"], "18:25");
     EXPECT_EQ(times["isha"], "19:55");
 }
@@ -218,12 +212,12 @@ TEST(PrayerTimes, TehranAndJafariMaghribComesAfterSunsetOthersAtSunset)
 
 TEST(PrayerTimes, UnknownMethodComputesWithMuslimWorldLeague)
 {
-    const auto mwl = timesAt(london, utc(2026, 3, 1), "MWL");
+    const auto mwl = timesAt(london, utc(2026, 3, 1, 12), "MWL");
     for (const char *method : {"", "mwl", "Umm al-Qura", "ISNA "}) {
-        EXPECT_EQ(timesAt(london, utc(2026, 3, 1), method), mwl) << '"' << method << '"';
+        EXPECT_EQ(timesAt(london, utc(2026, 3, 1, 12), method), mwl) << '"' << method << '"';
         EXPECT_EQ(LocalPrayerTimes::Calculator(method, 1, "angle").methodKey, "MWL");
     }
-    EXPECT_NE(timesAt(london, utc(2026, 3, 1), "ISNA"), mwl) << "a known key is used";
+    EXPECT_NE(timesAt(london, utc(2026, 3, 1, 12), "ISNA"), mwl) << "a known key is used";
 }
 
 TEST(PrayerTimes, MethodTableHasTheSevenMethods)
@@ -313,7 +307,7 @@ TEST(PrayerTimes, WithoutSunriseOrSunsetNoRuleMovesFajrOrIsha)
 
 TEST(PrayerTimes, LondonMidsummerNeedsAHighLatitudeRuleForFajrAndIsha)
 {
-    const QDateTime date = utc(2026, 6, 21);
+    const QDateTime date = utc(2026, 6, 21, 12);
     const auto none = timesAt(london, date, "MWL", 1, "none");
     EXPECT_EQ(none["fajr"], "--:--");
     EXPECT_EQ(none["isha"], "--:--");
@@ -352,8 +346,8 @@ TEST(PrayerTimes, HighLatitudeRulesShareOutTheNight)
 TEST(PrayerTimes, HighLatitudeRuleLeavesTimesThatComeWithinTheirShare)
 {
     for (const QString &rule : highLatRules)
-        EXPECT_EQ(timesAt(makkah, utc(2026, 3, 1), "MWL", 1, rule),
-                  timesAt(makkah, utc(2026, 3, 1), "MWL", 1, "none"))
+        EXPECT_EQ(timesAt(makkah, utc(2026, 3, 1, 12), "MWL", 1, rule),
+                  timesAt(makkah, utc(2026, 3, 1, 12), "MWL", 1, "none"))
             << rule.toStdString();
 
     // A New York summer dawn is longer than a seventh of the night but
@@ -433,16 +427,16 @@ TEST(PrayerTimes, ElevationBringsSunriseEarlierAndSunsetLater)
 
 TEST(PrayerTimes, OffsetThatIsNoNumberGivesTextsNotAFailure)
 {
-    for (const double offset : {std::nan(""), inf, -inf, 1e300, -1e20}) {
+    for (const double offset : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e20}) {
         const Place place{"odd", makkah.lat, makkah.lon, offset};
-        const auto times = timesAt(place, utc(2026, 3, 1), "MWL");
+        const auto times = timesAt(place, utc(2026, 3, 1, 12), "MWL");
         ASSERT_EQ(times.keys(),
                   QStringList({"asr", "dhuhr", "fajr", "isha", "maghrib", "sunrise"}));
         for (const QString &text : times)
             EXPECT_TRUE(isClockText(text)) << text.toStdString();
     }
     const Place place{"no offset", makkah.lat, makkah.lon, std::nan("")};
-    for (const QString &text : timesAt(place, utc(2026, 3, 1), "MWL"))
+    for (const QString &text : timesAt(place, utc(2026, 3, 1, 12), "MWL"))
         EXPECT_EQ(text, "--:--");
 }
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-
 const QStringList words{"N", "NNE", "NE", "ENE", "E", "ESE", "SE", "SSE",
                         "S", "SSW", "SW", "WSW", "W", "WNW", "NW", "NNW"};
 
@@ -50,7 +48,7 @@ TEST(CompassPoint, EachWordCoversItsCentreUpToTheNextBoundary)
 
 TEST(CompassPoint, BearingThatIsNoNumberStillGivesAWord)
 {
-    for (const double bearing : {std::nan(""), inf, -inf})
+    for (const double bearing : {std::nan(""), HUGE_VAL, -HUGE_VAL})
         EXPECT_TRUE(words.contains(LocalQibla::compassPoint(bearing)));
 }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
-
 const QMap<QString, QString> makkahDay{{"fajr", "05:25"}, {"sunrise", "06:41"}, {"dhuhr", "12:34"},
                                        {"asr", "15:54"},  {"maghrib", "18:25"}, {"isha", "19:55"}};
 const QMap<QString, QString> names{
@@ -110,6 +108,6 @@ TEST(NextPrayer, NameFallsBackToTheKeyWithoutALabel)
 TEST(NextPrayer, OffsetThatIsNoNumberReadsTheClockAtUtc)
 {
     const QDateTime at1300Utc(QDate(2026, 3, 1), QTime(13, 0), Qt::UTC);
-    for (const double offset : {std::nan(""), inf, 1e300})
+    for (const double offset : {std::nan(""), HUGE_VAL, 1e300})
         EXPECT_EQ(LocalBundleBuilder::computeNext(makkahDay, at1300Utc, offset, names).key, "asr");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Times.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -9,9 +11,4 @@
 inline void PrintTo(const QString &text, std::ostream *os)
 {
     *os << '"' << text.toStdString() << '"';
-}
-
-inline QDateTime utc(int year, int month, int day, int hour = 12, int minute = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
 }

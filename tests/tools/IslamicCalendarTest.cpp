@@ -115,7 +115,7 @@ TEST_F(IslamicCalendarTest, GregorianStepsStopInsideTheYears1900To2200)
         EXPECT_EQ(calendar->selectedDate(), before) << what.toStdString();
     }
     // A long step is held to the same years.
-    const auto calendar = openedAt(utc(1901, 1, 10));
+    const auto calendar = openedAt(utc(1901, 1, 10, 12));
     EXPECT_FALSE(calendar->shiftedGregorian(-13));
     EXPECT_EQ(calendar->shiftedGregorian(-12), (std::pair{1900, 1}));
     EXPECT_EQ(calendar->shiftedGregorian(std::numeric_limits<int>::max()), std::nullopt);
@@ -124,7 +124,7 @@ TEST_F(IslamicCalendarTest, GregorianStepsStopInsideTheYears1900To2200)
 
 TEST_F(IslamicCalendarTest, HijriStepsCrossTheYearAndStopWhereTheCalendarEnds)
 {
-    const auto calendar = openedAt(utc(2025, 7, 1));
+    const auto calendar = openedAt(utc(2025, 7, 1, 12));
     calendar->setUseHijriGrid(true);
     ASSERT_EQ((std::pair{calendar->hy(), calendar->hm()}), (std::pair{1447, 1}));
     calendar->shiftMonth(-1);
@@ -137,7 +137,7 @@ TEST_F(IslamicCalendarTest, HijriStepsCrossTheYearAndStopWhereTheCalendarEnds)
     EXPECT_EQ((std::pair{calendar->hy(), calendar->hm()}), (std::pair{1447, 12}));
 
     // The earliest month is the one whose next month begins in 1900.
-    const auto early = openedAt(utc(1900, 2, 1));
+    const auto early = openedAt(utc(1900, 2, 1, 12));
     early->setUseHijriGrid(true);
     while (early->canShiftMonth(-1))
         early->shiftMonth(-1);
@@ -147,9 +147,9 @@ TEST_F(IslamicCalendarTest, HijriStepsCrossTheYearAndStopWhereTheCalendarEnds)
     EXPECT_EQ((std::pair{early->hy(), early->hm()}), (std::pair{1317, 8}));
 
     // The last is Dhu al-Hijjah 9999.
-    const auto late = openedAt(utc(2026, 3, 1));
+    const auto late = openedAt(utc(2026, 3, 1, 12));
     late->setUseHijriGrid(true);
-    late->showMonth(*LocalHijri::monthStart(9999, 12, std::nullopt, utc(2026, 3, 1), 0), true);
+    late->showMonth(*LocalHijri::monthStart(9999, 12, std::nullopt, utc(2026, 3, 1, 12), 0), true);
     EXPECT_EQ((std::pair{late->hy(), late->hm()}), (std::pair{9999, 12}));
     EXPECT_FALSE(late->canShiftMonth(1));
     EXPECT_FALSE(late->canShiftYear(1));
@@ -162,7 +162,7 @@ TEST_F(IslamicCalendarTest, EveryStepSelectsTheFirstDayOfTheMonthItShows)
     // With an offset at a place east of UTC, so the Hijri first is the
     // moved, local one.
     for (const bool hijri : {false, true}) {
-        const auto calendar = openedAt(utc(2026, 3, 10), makkahHours, 1);
+        const auto calendar = openedAt(utc(2026, 3, 10, 12), makkahHours, 1);
         calendar->setUseHijriGrid(hijri);
         const struct {
             const char *what;
@@ -193,7 +193,7 @@ TEST_F(IslamicCalendarTest, EveryStepSelectsTheFirstDayOfTheMonthItShows)
 
 TEST_F(IslamicCalendarTest, ModeSwitchKeepsTheSelectedDay)
 {
-    const auto calendar = openedAt(utc(2026, 3, 1), 0, 1);
+    const auto calendar = openedAt(utc(2026, 3, 1, 12), 0, 1);
     calendar->selectPosition(positionOf(*calendar, QDate(2026, 3, 25)));
     const QString hijri = calendar->detailHijriText();
     const QString gregorian = calendar->detailGregorianText();
@@ -217,7 +217,7 @@ TEST_F(IslamicCalendarTest, ModeSwitchKeepsTheSelectedDay)
 
 TEST_F(IslamicCalendarTest, TodayShowsTodaysMonthInEitherGridAndSelectsToday)
 {
-    const auto calendar = openedAt(utc(2026, 3, 1), makkahHours);
+    const auto calendar = openedAt(utc(2026, 3, 1, 12), makkahHours);
     for (const bool hijri : {false, true}) {
         calendar->setUseHijriGrid(hijri);
         calendar->shiftYear(1);
@@ -232,7 +232,7 @@ TEST_F(IslamicCalendarTest, TodayShowsTodaysMonthInEitherGridAndSelectsToday)
 
 TEST_F(IslamicCalendarTest, TitlesNameTheMonthInTheBundlesLanguage)
 {
-    const auto calendar = openedAt(utc(2026, 3, 1));
+    const auto calendar = openedAt(utc(2026, 3, 1, 12));
     calendar->setUseHijriGrid(true);
     EXPECT_EQ((std::pair{calendar->hy(), calendar->hm()}), (std::pair{1447, 9}));
     EXPECT_EQ(calendar->titleText(), u"Ramadan 1447 AH"_s);
@@ -269,11 +269,11 @@ TEST_F(IslamicCalendarTest, SubtitlesGiveTheSpanInTheOtherCalendar)
         {"two Gregorian years", true, 1447, 7, u"Dec 2025 – Jan 2026"_s},
     };
     for (const auto &c : cases) {
-        const auto calendar = openedAt(utc(2026, 3, 1));
+        const auto calendar = openedAt(utc(2026, 3, 1, 12));
         calendar->setUseHijriGrid(c.hijri);
         const QDateTime inMonth
-            = c.hijri ? *LocalHijri::monthStart(c.year, c.month, std::nullopt, utc(2026, 3, 1), 0)
-                      : utc(c.year, c.month, 10);
+            = c.hijri ? *LocalHijri::monthStart(c.year, c.month, std::nullopt, utc(2026, 3, 1, 12), 0)
+                      : utc(c.year, c.month, 10, 12);
         calendar->showMonth(inMonth, c.hijri);
         EXPECT_EQ(calendar->subtitleText(), c.subtitle) << c.what;
     }
@@ -290,7 +290,7 @@ TEST_F(IslamicCalendarTest, GridLeavesWeekdayBlanksAndKeepsFiveOrSixRows)
         {2026, 4, 3, 5}, // 30 days from Wednesday
     };
     for (const auto &c : cases) {
-        const auto calendar = openedAt(utc(c.year, c.month, 1));
+        const auto calendar = openedAt(utc(c.year, c.month, 1, 12));
         EXPECT_EQ(calendar->leadingBlanks(), c.blanks) << c.month;
         EXPECT_EQ(calendar->rowCount(), c.rows) << c.month;
         const QList<IslamicCalendar::Position> positions = calendar->positions();
@@ -309,9 +309,9 @@ TEST_F(IslamicCalendarTest, GridLeavesWeekdayBlanksAndKeepsFiveOrSixRows)
 TEST_F(IslamicCalendarTest, HijriMonthsOf29And30DaysFillTheirDaysWithoutGaps)
 {
     for (const int month : {8, 9}) { // Shaban 1447 has 29 days, Ramadan 30
-        const auto calendar = openedAt(utc(2026, 3, 1));
+        const auto calendar = openedAt(utc(2026, 3, 1, 12));
         calendar->setUseHijriGrid(true);
-        calendar->showMonth(*LocalHijri::monthStart(1447, month, std::nullopt, utc(2026, 3, 1), 0),
+        calendar->showMonth(*LocalHijri::monthStart(1447, month, std::nullopt, utc(2026, 3, 1, 12), 0),
                             true);
         const QList<IslamicCalendar::Position> positions = calendar->positions();
         const qsizetype first = calendar->leadingBlanks();
@@ -329,7 +329,7 @@ TEST_F(IslamicCalendarTest, HijriMonthsOf29And30DaysFillTheirDaysWithoutGaps)
 
 TEST_F(IslamicCalendarTest, TodayIsGoldWithoutStrokeAndASelectedDayIsPaleGoldWithIt)
 {
-    const auto calendar = openedAt(utc(2026, 3, 10));
+    const auto calendar = openedAt(utc(2026, 3, 10, 12));
     const qsizetype today = positionOf(*calendar, QDate(2026, 3, 10));
     const qsizetype other = positionOf(*calendar, QDate(2026, 3, 12));
     const qsizetype plain = positionOf(*calendar, QDate(2026, 3, 20));
@@ -371,14 +371,14 @@ TEST_F(IslamicCalendarTest, TodayIsGoldWithoutStrokeAndASelectedDayIsPaleGoldWit
 
 TEST_F(IslamicCalendarTest, CaptionsUseShortHijriNamesAndTheCardTheFullOnes)
 {
-    const auto calendar = openedAt(utc(2026, 4, 2));
+    const auto calendar = openedAt(utc(2026, 4, 2, 12));
     const qsizetype first = positionOf(*calendar, QDate(2026, 4, 18));
     EXPECT_EQ(calendar->positions()[first].caption, u"1 Dhul-Qadah"_s);
     calendar->selectPosition(first);
     EXPECT_EQ(calendar->detailHijriText(), u"1 Dhu al-Qadah 1447 AH"_s);
     EXPECT_EQ(calendar->detailGregorianText(), u"Saturday, 18 April 2026"_s);
 
-    calendar->showMonth(utc(2025, 9, 10), false);
+    calendar->showMonth(utc(2025, 9, 10, 12), false);
     const qsizetype rabi = positionOf(*calendar, QDate(2025, 9, 10));
     EXPECT_TRUE(calendar->positions()[rabi].caption.endsWith(u" Rabi I"_s));
     calendar->selectPosition(rabi);
@@ -396,7 +396,7 @@ TEST_F(IslamicCalendarTest, CaptionsUseShortHijriNamesAndTheCardTheFullOnes)
 
 TEST_F(IslamicCalendarTest, DayOffsetFromTheOpenerMovesTheMonthsNotYetOver)
 {
-    const auto calendar = openedAt(utc(2026, 3, 1));
+    const auto calendar = openedAt(utc(2026, 3, 1, 12));
     EXPECT_EQ(calendar->positions()[0].caption, u"12 Ramadan"_s);
     calendar->setDayOffset(1);
     EXPECT_EQ(calendar->positions()[0].caption, u"13 Ramadan"_s);
@@ -404,7 +404,7 @@ TEST_F(IslamicCalendarTest, DayOffsetFromTheOpenerMovesTheMonthsNotYetOver)
     ASSERT_FALSE(calendar->cells().isEmpty());
     EXPECT_EQ(calendar->cells().first().gregorian, utc(2026, 2, 17, 0));
     // A month that is over keeps its civil days.
-    calendar->showMonth(utc(2026, 1, 25), true);
+    calendar->showMonth(utc(2026, 1, 25, 12), true);
     EXPECT_EQ(calendar->titleText(), u"Shaban 1447 AH"_s);
     EXPECT_EQ(calendar->cells().first().gregorian, utc(2026, 1, 20, 0));
 }
@@ -448,7 +448,7 @@ TEST_F(IslamicCalendarTest, NoMomentMeansTheClocksAndAMomentBeyondReachGivesAnEm
 
 TEST_F(IslamicCalendarTest, DaysModelChangesInStepAndResetsOnlyWhenItsSizeChanges)
 {
-    const auto calendar = openedAt(utc(2026, 3, 10));
+    const auto calendar = openedAt(utc(2026, 3, 10, 12));
     CalendarDayListModel days;
     QAbstractItemModelTester tester(&days, QAbstractItemModelTester::FailureReportingMode::Fatal);
     days.setPositions(calendar->positions());

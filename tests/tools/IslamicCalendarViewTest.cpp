@@ -173,7 +173,7 @@ public:
 TEST(IslamicCalendarView, GregorianMonthShowsTodayGoldAndTheDayCard)
 {
     TempHome home;
-    CalendarSheet sheet(utc(2026, 3, 10));
+    CalendarSheet sheet(utc(2026, 3, 10, 12));
     ASSERT_TRUE(sheet.ready());
     EXPECT_EQ(sheet.window->size(), QSize(720, 640));
     EXPECT_EQ(sheet.text(u"title"_s), u"March 2026"_s);
@@ -198,7 +198,7 @@ TEST(IslamicCalendarView, ASixWeekMonthFitsTheSheetInEitherLanguage)
     for (const auto &[lang, labels, file] :
          {std::tuple{u"en"_s, QVariantMap(), u"calendar-six-weeks.png"_s},
           std::tuple{u"ar"_s, arabicLabels, u"calendar-arabic-six-weeks.png"_s}}) {
-        CalendarSheet sheet(utc(2026, 8, 20), lang, labels);
+        CalendarSheet sheet(utc(2026, 8, 20, 12), lang, labels);
         ASSERT_TRUE(sheet.ready());
         ASSERT_EQ(sheet.cells().size(), 42);
         OffscreenRender::save(sheet.grab(), file);
@@ -256,7 +256,7 @@ TEST(IslamicCalendarView, StepSymbolsAreInTheSymbolFont)
 TEST(IslamicCalendarView, TappingADaySelectsItAndTheCardFollows)
 {
     TempHome home;
-    CalendarSheet sheet(utc(2026, 3, 10));
+    CalendarSheet sheet(utc(2026, 3, 10, 12));
     ASSERT_TRUE(sheet.ready());
     QQuickItem *chosen = sheet.cells()[24]; // 25 March
     sheet.click(chosen);
@@ -274,7 +274,7 @@ TEST(IslamicCalendarView, TappingADaySelectsItAndTheCardFollows)
 TEST(IslamicCalendarView, HijriGridFromThePickerAndStepsFromTheButtons)
 {
     TempHome home;
-    CalendarSheet sheet(utc(2026, 3, 10));
+    CalendarSheet sheet(utc(2026, 3, 10, 12));
     ASSERT_TRUE(sheet.ready());
     const QAbstractItemModelTester tester(sheet.model->days(),
                                           QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -299,7 +299,7 @@ TEST(IslamicCalendarView, HijriGridFromThePickerAndStepsFromTheButtons)
 TEST(IslamicCalendarView, ArabicSheetReadsRightToLeft)
 {
     TempHome home;
-    CalendarSheet sheet(utc(2026, 3, 10), u"ar"_s, arabicLabels);
+    CalendarSheet sheet(utc(2026, 3, 10, 12), u"ar"_s, arabicLabels);
     ASSERT_TRUE(sheet.ready());
     EXPECT_EQ(sheet.text(u"title"_s), u"مارس ٢٠٢٦"_s);
     EXPECT_EQ(sheet.text(u"subtitle"_s), u"11 رمضان – 11 شوال 1447 AH"_s);
@@ -322,7 +322,7 @@ TEST(IslamicCalendarView, ArabicSheetReadsRightToLeft)
 TEST(IslamicCalendarView, StepsAtTheEndsOfTheCalendarAreFaintAndDoNothing)
 {
     TempHome home;
-    CalendarSheet sheet(utc(1900, 1, 20), u"en"_s, {}, 0);
+    CalendarSheet sheet(utc(1900, 1, 20, 12), u"en"_s, {}, 0);
     ASSERT_TRUE(sheet.ready());
     QQuickItem *yearBack = sheet.item(u"yearBack"_s);
     QQuickItem *monthBack = sheet.item(u"monthBack"_s);
@@ -340,7 +340,7 @@ TEST(IslamicCalendarView, StepsAtTheEndsOfTheCalendarAreFaintAndDoNothing)
 TEST(IslamicCalendarView, DoneAndEscapeCloseTheSheet)
 {
     TempHome home;
-    CalendarSheet sheet(utc(2026, 3, 10));
+    CalendarSheet sheet(utc(2026, 3, 10, 12));
     ASSERT_TRUE(sheet.ready());
     QSignalSpy done(sheet.sheet, SIGNAL(done()));
     sheet.click(sheet.item(u"doneButton"_s));
@@ -360,7 +360,7 @@ TEST(IslamicCalendarView, OpenerValuesArriveTogetherAndLaterOnesKeepTheMonth)
     EXPECT_EQ(sheet.text(u"detailHijri"_s), u"21 Ramadan 1447 AH"_s);
 
     sheet.click(sheet.item(u"monthForward"_s));
-    sheet.model->setToday(utc(2026, 3, 11));
+    sheet.model->setToday(utc(2026, 3, 11, 12));
     sheet.model->setDayOffset(0);
     EXPECT_EQ(sheet.text(u"title"_s), u"April 2026"_s);
     EXPECT_EQ(sheet.text(u"detailHijri"_s), u"13 Shawwal 1447 AH"_s);

@@ -1,5 +1,6 @@
 #include "tools/PlanetariumAddress.h"
 #include "support/ScopedEnvironment.h"
+#include "support/Times.h"
 
 #include <QTimeZone>
 #include <QUrlQuery>
@@ -9,12 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc());
-}
-
 } // namespace
 
 TEST(PlanetariumAddress, MakkahAtDawnGivesTheMoonOverTheKaabaAtThePlacesOwnMinute)

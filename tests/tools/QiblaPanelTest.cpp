@@ -975,7 +975,7 @@ private:
     QImage m_shot;
 };
 
-bool isGreen(QColor c)
+bool nearThemeGreen(QColor c)
 {
     const QColor green = Theme::green();
     return std::abs(c.red() - green.red()) < 50 && std::abs(c.green() - green.green()) < 50
@@ -1005,9 +1005,9 @@ TEST_F(QiblaPanelRig, AtBearingNinetyTheMapArrowPointsRightAndTheStreetIndicator
     // The map's arrow: wider than tall, green, turned right.
     const QRect arrow = panel.pixels(u"mapArrow"_s);
     const int across
-        = countIn(shot, QRect(arrow.left(), arrow.center().y() - 2, arrow.width(), 5), isGreen);
+        = countIn(shot, QRect(arrow.left(), arrow.center().y() - 2, arrow.width(), 5), nearThemeGreen);
     const int down
-        = countIn(shot, QRect(arrow.center().x() - 2, arrow.top(), 5, arrow.height()), isGreen);
+        = countIn(shot, QRect(arrow.center().x() - 2, arrow.top(), 5, arrow.height()), nearThemeGreen);
     EXPECT_GT(across, down + 20) << "lying across the map";
 
     // The white "N" marks north: over the street it stands left of the

@@ -12,6 +12,9 @@
 #   SORVANE_SUITE_ENVIRONMENT the tests' environment (NAME=value list)
 #   SORVANE_SUITE_TIMEOUT     seconds a single test may take before it counts as hung
 #
+# An executable that cannot list its tests, or lists none, gets one entry
+# that fails, naming it: a run in which its tests never ran is no pass.
+#
 # Each entry's name is added to SORVANE_SUITE_ENTRIES, for the properties a
 # folder sets on an entry of its own.
 
@@ -19,6 +22,12 @@ if(NOT EXISTS "${SORVANE_SUITE_EXECUTABLE}")
     add_test("${SORVANE_SUITE_PREFIX}NOT_BUILT" "${SORVANE_SUITE_EXECUTABLE}")
     return()
 endif()
+
+# An entry that fails with a message of its own: what was meant to run did not.
+function(sorvane_failing_entry name message)
+    string(REPLACE "'" "" message "${message}")
+    add_test("${name}" /bin/sh -c "echo '${message}' >&2; exit 1")
+endfunction()
 
 execute_process(
     COMMAND env ${SORVANE_SUITE_ENVIRONMENT} "${SORVANE_SUITE_EXECUTABLE}" --gtest_list_tests
@@ -28,8 +37,11 @@ execute_process(
     TIMEOUT 120)
 if(NOT listing_result EQUAL 0)
     message(WARNING "${SORVANE_SUITE_EXECUTABLE} did not list its tests (${listing_result}):\n${listing_errors}")
-    # Seen as a failing entry, not as a suite with nothing in it.
-    add_test("${SORVANE_SUITE_PREFIX}LISTING_FAILED" "${SORVANE_SUITE_EXECUTABLE}" --gtest_list_tests)
+    # A failing entry, whatever a second try would do: none of this
+    # executable's tests will run.
+    string(SUBSTRING "${listing_errors}" 0 2000 shown_errors)
+    sorvane_failing_entry("${SORVANE_SUITE_PREFIX}LISTING_FAILED"
+        "${SORVANE_SUITE_EXECUTABLE} did not list its tests (${listing_result}), so none of them ran:\n${shown_errors}")
     return()
 endif()
 
@@ -62,12 +74,22 @@ endforeach()
 function(sorvane_suite_entry name filter count)
     add_test("${name}" "${SORVANE_SUITE_EXECUTABLE}" "--gtest_filter=${filter}")
     set(SORVANE_SUITE_ENTRIES ${SORVANE_SUITE_ENTRIES} "${name}" PARENT_SCOPE)
-    math(EXPR timeout "${SORVANE_SUITE_TIMEOUT} * ${count}")
+    # Each test ends the process, naming itself, once it runs past its own
+    # limit; the entry's limit is only the last resort of a process that
+    # cannot end itself.
+    math(EXPR timeout "${SORVANE_SUITE_TIMEOUT} * ${count} + 60")
     set_tests_properties("${name}" PROPERTIES
-        ENVIRONMENT "${SORVANE_SUITE_ENVIRONMENT}"
+        ENVIRONMENT "${SORVANE_SUITE_ENVIRONMENT};SORVANE_TEST_HANG_SECONDS=${SORVANE_SUITE_TIMEOUT}"
         TIMEOUT ${timeout}
         COST ${count})
 endfunction()
+
+if(NOT suites)
+    message(WARNING "${SORVANE_SUITE_EXECUTABLE} listed no test")
+    sorvane_failing_entry("${SORVANE_SUITE_PREFIX}NO_TESTS_LISTED"
+        "${SORVANE_SUITE_EXECUTABLE} listed no test, so none ran")
+    return()
+endif()
 
 foreach(suite IN LISTS suites)
     if(count_${suite} GREATER 0)

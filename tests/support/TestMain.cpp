@@ -1,6 +1,8 @@
 // The main of every test executable: a Qt application object exists for the
 // whole run, and nothing depends on the machine's display, locale or zone.
 
+#include "TestRunGuard.h"
+
 #include "ui/AppFonts.h"
 
 #include <QDir>
@@ -39,11 +41,12 @@ int main(int argc, char **argv)
     qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
 
     ::testing::InitGoogleTest(&argc, argv);
+    TestRunGuard::install(argv[0]);
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Sorvane"));
     QGuiApplication::setApplicationName(QStringLiteral("Sorvane"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Views render in the application's own fonts, as they do in the app.
     AppFonts::install();
-    return RUN_ALL_TESTS();
+    return TestRunGuard::finish(RUN_ALL_TESTS());
 }

@@ -1,0 +1,192 @@
+// CTest's green must mean every test ran and passed. These run small CTest
+// projects laid out as the build lays out each folder's (one entry per
+// suite, from the executable's own listing) over stand-in executables that
+// fail to list, list nothing, skip, fail beside a skip, or hang.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Finished {
+    int exitCode = -1;
+    QString output;
+};
+
+Finished run(const QString &program, const QStringList &arguments,
+             const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    // No limit of its own: a run that never ends is this test's hang, which
+    // the test's own watch names.
+    process.waitForFinished(-1);
+    Finished finished;
+    finished.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    finished.output = QString::fromLocal8Bit(process.readAll());
+    return finished;
+}
+
+// The environment of a run inside this test: what the stand-ins skip goes to
+// `skippedLog`, never to the log of the run this test is part of.
+QProcessEnvironment environmentWith(const QString &skippedLog)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"SORVANE_SKIPPED_LOG"_s, skippedLog);
+    environment.remove(u"SORVANE_TEST_HANG_SECONDS"_s);
+    return environment;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+// A CTest project of one test executable, written as the build writes a
+// folder's: the suite file decides its entries when CTest starts.
+void writeProject(const QString &folder, const QString &executable, int hangSeconds = 300)
+{
+    const QString testfile = uR"(set(SORVANE_SUITE_EXECUTABLE "%1")
+set(SORVANE_SUITE_PREFIX "standin/")
+set(SORVANE_SUITE_ALONE "")
+set(SORVANE_SUITE_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+set(SORVANE_SUITE_TIMEOUT %2)
+include("%3")
+)"_s.arg(executable)
+                                 .arg(hangSeconds)
+                                 .arg(QStringLiteral(SORVANE_SUITE_TESTS));
+    writeFile(folder + u"/CTestTestfile.cmake"_s, testfile.toUtf8());
+}
+
+Finished ctest(const QString &folder, const QStringList &arguments, const QString &skippedLog)
+{
+    const QString program = QStandardPaths::findExecutable(u"ctest"_s);
+    EXPECT_FALSE(program.isEmpty()) << "ctest is not on the PATH";
+    return run(program, QStringList{u"--test-dir"_s, folder, u"--output-on-failure"_s} + arguments,
+               environmentWith(skippedLog));
+}
+
+QStringList linesOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
+}
+
+} // namespace
+
+// An executable that cannot list its tests (a crash at start, a listing that
+// ran out of time) or lists none has none of its tests run: that fails the
+// suite, naming the executable, even when a second listing would work.
+TEST(SuiteEntries, AnExecutableThatListsNoTestFailsTheSuiteNamingIt)
+{
+    struct Case {
+        const char *name;
+        const char *script;
+        bool passes;
+        const char *entry;
+    };
+    const Case cases[] = {
+        {"fails its first listing only",
+         "case \"$1\" in --gtest_list_tests)\n"
+         "  if [ ! -e \"$0.listed\" ]; then : >\"$0.listed\"; echo 'aborted at start' >&2; exit 134; fi\n"
+         "  printf 'Works.\\n  Fine\\n';;\nesac\nexit 0\n",
+         false, "standin/LISTING_FAILED"},
+        {"crashes at every listing", "kill -SEGV $$\n", false, "standin/LISTING_FAILED"},
+        {"lists no test", "exit 0\n", false, "standin/NO_TESTS_LISTED"},
+        {"lists its tests and passes them",
+         "case \"$1\" in --gtest_list_tests) printf 'Works.\\n  Fine\\n';; esac\nexit 0\n", true,
+         "standin/Works"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString executable = folder.filePath(u"tests_script"_s);
+        writeFile(executable, QByteArray("#!/bin/sh\n") + c.script);
+        QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeProject(folder.path(), executable);
+
+        const Finished result = ctest(folder.path(), {}, folder.filePath(u"skipped.log"_s));
+        EXPECT_EQ(result.exitCode == 0, c.passes) << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains(QLatin1String(c.entry))) << result.output.toStdString();
+        if (!c.passes)
+            EXPECT_TRUE(result.output.contains(executable)) << result.output.toStdString();
+    }
+}
+
+// Per-suite entries pass with skipped tests in them, so the skips are
+// written down, each with its reason, for the run to list at its close; a
+// failure in the same entry still fails it.
+TEST(SuiteEntries, ASkipIsListedWithItsReasonAndNeverHidesAFailureBesideIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    writeProject(folder.path(), QStringLiteral(SORVANE_STANDIN));
+    const QString log = folder.filePath(u"skipped.log"_s);
+
+    const Finished result = ctest(folder.path(), {u"-R"_s, u"^standin/(Mixed|Quiet)$"_s}, log);
+    EXPECT_NE(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(u"Passed"_s)) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(u"standin/Mixed (Failed)"_s))
+        << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains(u"standin/Quiet (Failed)"_s))
+        << result.output.toStdString();
+    EXPECT_EQ(linesOf(log), (QStringList{
+                                u"standin/Mixed.DISABLED_IsNotReady: disabled"_s,
+                                u"standin/Mixed.SkipsWithAReason: no sound server answers here"_s,
+                                u"standin/Quiet.SkipsWithoutAReason: no reason given"_s,
+                            }));
+}
+
+// A hung test ends its entry at its own limit, by name, long before the
+// entry's limit (the sum over its suite) would.
+TEST(SuiteEntries, AHungTestIsNamedAndEndedAtItsOwnLimit)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    writeProject(folder.path(), QStringLiteral(SORVANE_STANDIN), 2);
+
+    const Finished result
+        = ctest(folder.path(), {u"-R"_s, u"^standin/Hang$"_s}, folder.filePath(u"skipped.log"_s));
+    EXPECT_NE(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(
+        u"[  HUNG    ] standin/Hang.WaitsForAnAnswerThatNeverComes: still running after 2 s"_s))
+        << result.output.toStdString();
+    // Ended by the test's own watch, not by CTest's last resort.
+    EXPECT_FALSE(result.output.contains(u"Timeout"_s)) << result.output.toStdString();
+}
+
+// A run whose filter matches no test ran nothing, which is no pass; one that
+// matches only a disabled test says so in the list of what did not run.
+TEST(TestRun, AFilterThatSelectsNoTestFailsAndADisabledOneIsListed)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString log = folder.filePath(u"skipped.log"_s);
+    const QProcessEnvironment environment = environmentWith(log);
+
+    const Finished none
+        = run(QStringLiteral(SORVANE_STANDIN), {u"--gtest_filter=Absent.*"_s}, environment);
+    EXPECT_NE(none.exitCode, 0) << none.output.toStdString();
+    EXPECT_TRUE(none.output.contains(u"selected no test"_s)) << none.output.toStdString();
+
+    const Finished disabled = run(QStringLiteral(SORVANE_STANDIN),
+                                  {u"--gtest_filter=Mixed.DISABLED_IsNotReady"_s}, environment);
+    EXPECT_EQ(disabled.exitCode, 0) << disabled.output.toStdString();
+    EXPECT_EQ(linesOf(log), QStringList{u"standin/Mixed.DISABLED_IsNotReady: disabled"_s});
+}

@@ -52,12 +52,7 @@ void chooseRenderer(const RendererChoice::Environment &environment,
     case RendererChoice::Renderer::AsTheUserSet:
         break;
     }
-    QString why;
-    if (glRenderer)
-        why = u" (OpenGL: %1)"_s.arg(*glRenderer);
-    else if (display == DirectRendering::Absent)
-        why = u" (the display has no direct rendering)"_s;
-    Diagnostics::log(u"drawing with the %1 renderer%2"_s.arg(RendererChoice::describe(renderer), why));
+    Diagnostics::log(RendererChoice::describe(renderer, display, glRenderer));
 }
 
 } // namespace

@@ -111,17 +111,32 @@ Renderer choose(const Environment &environment, DirectRendering display,
     return isCpuRasteriser(*glRenderer) ? Renderer::Software : Renderer::OpenGL;
 }
 
-QString describe(Renderer renderer)
+QString describe(Renderer renderer, DirectRendering display,
+                 const std::optional<QString> &glRenderer)
 {
+    QString which;
     switch (renderer) {
     case Renderer::AsTheUserSet:
-        return u"as set in the environment"_s;
+        which = u"the renderer set in the environment"_s;
+        break;
     case Renderer::Software:
-        return u"software"_s;
+        which = u"the software renderer"_s;
+        break;
     case Renderer::OpenGL:
-        return u"OpenGL"_s;
+        which = u"the OpenGL renderer"_s;
+        break;
     }
-    return {};
+    // What the choice was made from; the user's own choice needs no reason.
+    if (renderer == Renderer::AsTheUserSet)
+        return u"drawing with "_s + which;
+    QString why;
+    if (glRenderer && !glRenderer->trimmed().isEmpty())
+        why = u" (OpenGL: %1)"_s.arg(glRenderer->trimmed());
+    else if (display == DirectRendering::Absent)
+        why = u" (the display has no direct rendering)"_s;
+    else if (glRenderer)
+        why = u" (OpenGL names no renderer)"_s;
+    return u"drawing with "_s + which + why;
 }
 
 } // namespace RendererChoice

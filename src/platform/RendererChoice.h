@@ -59,7 +59,9 @@ bool needsRendererString(const Environment &environment, DirectRendering display
 Renderer choose(const Environment &environment, DirectRendering display,
                 const std::optional<QString> &glRenderer);
 
-// For the diagnostics: "software", "OpenGL" or "as set by QT_QUICK_BACKEND".
-QString describe(Renderer renderer);
+// The diagnostics line of the choice: the renderer and what it was chosen
+// from ("drawing with the software renderer (OpenGL: llvmpipe)").
+QString describe(Renderer renderer, DirectRendering display,
+                 const std::optional<QString> &glRenderer);
 
 } // namespace RendererChoice

@@ -91,6 +91,32 @@ TEST(RendererChoice, SoftwareWhereOpenGLRunsOnTheProcessorOrNotAtAllAndTheUserWi
     }
 }
 
+TEST(RendererChoice, TheLogSaysWhichRendererDrawsAndWhy)
+{
+    using Display = RendererChoice::DirectRendering;
+    struct Case {
+        Renderer renderer;
+        Display display;
+        std::optional<QString> glRenderer;
+        QString said;
+    };
+    const Case cases[] = {
+        {Renderer::AsTheUserSet, Display::Absent, std::nullopt,
+         u"drawing with the renderer set in the environment"_s},
+        {Renderer::Software, Display::Present, u"llvmpipe (LLVM 15.0.6, 256 bits)"_s,
+         u"drawing with the software renderer (OpenGL: llvmpipe (LLVM 15.0.6, 256 bits))"_s},
+        {Renderer::Software, Display::Absent, std::nullopt,
+         u"drawing with the software renderer (the display has no direct rendering)"_s},
+        {Renderer::Software, Display::Unknown, u"  "_s,
+         u"drawing with the software renderer (OpenGL names no renderer)"_s},
+        {Renderer::Software, Display::Present, std::nullopt, u"drawing with the software renderer"_s},
+        {Renderer::OpenGL, Display::Present, u"Mesa Intel(R) UHD Graphics 620"_s,
+         u"drawing with the OpenGL renderer (OpenGL: Mesa Intel(R) UHD Graphics 620)"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RendererChoice::describe(c.renderer, c.display, c.glRenderer), c.said);
+}
+
 TEST(RendererChoice, AnXServerWithoutDirectRenderingIsToldWithoutOpenGL)
 {
     PrivateXServer x;

@@ -221,13 +221,41 @@ Outcome replaceable(const QString &path)
     // A read-only disk is the disk's trouble, told by the write.
     const bool writable = ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0
                           || errno == EROFS;
-    if (readable && writable)
+    const bool ours = info.st_uid == ::geteuid();
+    // The owner's own word, which root's access would override.
+    const bool readOnly = ours && !(info.st_mode & S_IWUSR);
+    if (readable && writable && !readOnly)
         return {};
     const QString file = QFileInfo(path).absoluteFilePath();
-    if (info.st_uid != ::geteuid())
+    if (!ours)
         return {EACCES, u"the file %1 belongs to another user"_s.arg(file)};
-    return {EACCES, readable ? u"the file %1 may not be written"_s.arg(file)
-                             : u"the file %1 may not be read"_s.arg(file)};
+    if (!readable)
+        return {EACCES, u"the file %1 may not be read"_s.arg(file)};
+    return {EACCES, readOnly ? u"the file %1 is read-only"_s.arg(file)
+                             : u"the file %1 may not be written"_s.arg(file)};
+}
+
+bool holds(const QString &path, QByteArrayView bytes, Access access)
+{
+    const QByteArray name = QFile::encodeName(resolvedTarget(path));
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)
+        || info.st_size != off_t(bytes.size()))
+        return false;
+    if (access == Access::OwnerOnly && (info.st_mode & 077))
+        return false;
+    QByteArray held;
+    return read(path, &held) && held == bytes;
+}
+
+void closeToOthers(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(resolvedTarget(path));
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0 || info.st_uid != ::geteuid()
+        || !(info.st_mode & S_IWUSR) || !(info.st_mode & 077))
+        return;
+    ::chmod(name.constData(), info.st_mode & 07700);
 }
 
 bool read(const QString &path, QByteArray *bytes)

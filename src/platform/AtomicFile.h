@@ -45,11 +45,23 @@ struct Outcome {
 Outcome write(const QString &path, QByteArrayView bytes, Access access = Access::Usual);
 
 // Whether a store may replace the existing file at `path` with what it
-// keeps: a file it cannot read would lose what it holds, and one it may not
-// write is someone else's (a file left by a run under sudo), though the
-// rename itself would need only the folder's permission. The refusal (ok()
-// false) says what is wrong and names the file; a missing file may be made.
+// keeps: a file it cannot read would lose what it holds, one it may not
+// write is someone else's (a file left by a run under sudo), and one its
+// owner made read-only is meant to stay as it is, though the rename itself
+// would need only the folder's permission (and root may write anything).
+// The refusal (ok() false) says what is wrong and names the file; a missing
+// file may be made.
 Outcome replaceable(const QString &path);
+
+// Whether the file at `path` already holds exactly `bytes` with the
+// permissions `access` asks for, so that writing them again would change
+// nothing on the disk.
+bool holds(const QString &path, QByteArrayView bytes, Access access = Access::Usual);
+
+// Takes the group's and everyone else's permissions away from a file of
+// this user that the user may write, keeping the owner's own as they are.
+// A file the owner made read-only is left exactly as it is.
+void closeToOthers(const QString &path);
 
 // The whole file; empty and false when it is missing or cannot be read.
 bool read(const QString &path, QByteArray *bytes);

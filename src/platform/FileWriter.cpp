@@ -177,7 +177,11 @@ void FileWriter::write(Kind kind, const QString &path, QByteArray bytes, AtomicF
     hand(
         kind, path,
         [path, bytes = std::move(bytes), access, done = std::move(done)] {
-            const AtomicFile::Outcome outcome = AtomicFile::write(path, bytes, access);
+            // Bytes the file holds already cost no write: no new file, and
+            // no failure on a full disk for what was never going to change.
+            const AtomicFile::Outcome outcome = AtomicFile::holds(path, bytes, access)
+                                                    ? AtomicFile::Outcome{}
+                                                    : AtomicFile::write(path, bytes, access);
             if (done)
                 done(outcome);
         },
@@ -261,10 +265,24 @@ void FileWriter::askFlushers()
     const std::lock_guard lock(d->flushersMutex);
     const QList<quint64> ids = d->flushers.keys();
     for (const quint64 id : ids) {
-        const auto flush = d->flushers.constFind(id);
-        if (flush != d->flushers.cend() && *flush)
-            (*flush)();
+        const auto found = d->flushers.constFind(id);
+        if (found == d->flushers.cend() || !*found)
+            continue;
+        // A copy: a flusher that drops its own handle removes the entry,
+        // and with it the function while it runs.
+        const Flush flush = *found;
+        flush();
     }
+}
+
+void FileWriter::retryFailed()
+{
+    {
+        const std::lock_guard lock(d->mutex);
+        if (d->stopping)
+            return;
+    }
+    askFlushers();
 }
 
 bool FileWriter::finish(std::chrono::milliseconds cachePatience,
@@ -272,6 +290,8 @@ bool FileWriter::finish(std::chrono::milliseconds cachePatience,
 {
     if (std::this_thread::get_id() == d->writerId)
         return false;
+    // The flushers' work is part of what the patience allows.
+    const auto start = std::chrono::steady_clock::now();
     {
         std::unique_lock lock(d->mutex);
         if (d->gaveUp || d->stopping)
@@ -283,11 +303,11 @@ bool FileWriter::finish(std::chrono::milliseconds cachePatience,
     const auto drained = [this] { return d->drained(); };
     if (d->gaveUp || d->stopping)
         return drained();
-    if (d->idle.wait_for(lock, cachePatience, drained))
+    if (d->idle.wait_until(lock, start + cachePatience, drained))
         return true;
     const int caches = d->dropWaiting(Kind::Cache);
-    const bool done = d->idle.wait_for(
-        lock, std::max(keptPatience - cachePatience, std::chrono::milliseconds(0)), drained);
+    const bool done
+        = d->idle.wait_until(lock, start + std::max(keptPatience, cachePatience), drained);
     d->gaveUp = !done;
     const qsizetype kept = d->order.size();
     lock.unlock();

@@ -50,6 +50,7 @@ public:
 
     // Replaces the file at `path` with `bytes`, after every job handed over
     // for it before; a job for it still waiting is dropped in favour of this.
+    // A file that holds those bytes already is left as it is (a success).
     void write(Kind kind, const QString &path, QByteArray bytes,
                AtomicFile::Access access = AtomicFile::Access::Usual, Done done = {});
     // Removes the file at `path`, in the same order as writes of it.
@@ -76,9 +77,12 @@ public:
     // Something that holds writes back for a moment (to make many changes one
     // write) or keeps what a failed write could not save hands it over when
     // asked: finish() asks each before it waits, on the thread that calls it,
-    // so nothing held back is lost at the end of the program. The handle
-    // removes it again (keep it alive no longer than what it calls); one that
-    // is being called is waited for.
+    // so nothing held back is lost at the end of the program, and
+    // retryFailed() asks each when another save has worked. A flush hands
+    // its files to the writer and returns; it never writes them itself, so
+    // the patience of finish() holds for its work too. The handle removes it
+    // again (keep it alive no longer than what it calls); one that is being
+    // called is waited for, and may drop its own handle.
     using Flush = std::function<void()>;
     class Flusher
     {
@@ -94,13 +98,19 @@ public:
         quint64 m_id = 0;
     };
 
+    // Asks every flusher to hand over what a failed write could not save:
+    // a save that works says the disk takes writes again. On the calling
+    // thread (the stores' own, the main one).
+    void retryFailed();
+
     // The end of the program: first every flusher hands over what it holds,
     // then what waits is written, the kept files first (as always).
     // A disk that does not answer does not keep the program from ending:
     // caches not yet begun after `cachePatience` are given up (they cost a
-    // refetch), and the wait ends after `keptPatience` in all, which allows a
-    // slow disk its time for what the user set. A call after one that gave up
-    // waits no more. True when nothing was left behind; what was is logged.
+    // refetch), and the wait ends after `keptPatience` in all, both counted
+    // from the call, which allows a slow disk its time for what the user
+    // set. A call after one that gave up waits no more. True when nothing
+    // was left behind; what was is logged.
     bool finish(std::chrono::milliseconds cachePatience = std::chrono::seconds(1),
                 std::chrono::milliseconds keptPatience = std::chrono::seconds(10));
 

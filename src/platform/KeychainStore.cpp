@@ -26,12 +26,8 @@ namespace {
 QMutex sharedMutex;
 std::unique_ptr<KeychainStore> sharedStore;
 
-constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions ownerOnlyFolder
     = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-constexpr QFileDevice::Permissions othersMayTouch
-    = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-      | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // A service that has not answered by then is taken for absent, so the calls
 // queued behind it reach the private file rather than waiting on forever.
@@ -71,12 +67,35 @@ void KeychainStore::setShared(std::unique_ptr<KeychainStore> store)
 
 // ---------------------------------------------------------------------------
 
-FileKeychainStore::FileKeychainStore(const QString &filePath)
+struct FileKeychainStore::Items {
+    QString path;
+    QMutex mutex;
+    QMap<QString, QByteArray> unsaved;
+
+    // Puts the unsaved items into the file; the caller holds the mutex.
+    bool saveLocked();
+};
+
+FileKeychainStore::FileKeychainStore(const QString &filePath, FileWriter &writer)
     : m_filePath(filePath)
-    , m_flusher(FileWriter::shared(), [this] {
-        const QMutexLocker lock(&m_mutex);
-        if (!m_unsaved.isEmpty())
-            saveLocked();
+    , m_items([&filePath] {
+        auto items = std::make_shared<Items>();
+        items->path = filePath;
+        return items;
+    }())
+    , m_flusher(writer, [items = m_items, &writer] {
+        {
+            const QMutexLocker lock(&items->mutex);
+            if (items->unsaved.isEmpty())
+                return;
+        }
+        // On the writer, like every other file: a disk that hangs holds
+        // the writer, not the caller, and the end's patience counts it.
+        writer.submit(FileWriter::Kind::Kept, items->path, [items] {
+            const QMutexLocker lock(&items->mutex);
+            if (!items->unsaved.isEmpty())
+                items->saveLocked();
+        });
     })
 {}
 
@@ -101,9 +120,9 @@ std::optional<QJsonObject> readItems(const QString &path)
     QFile file(path);
     if (!file.exists())
         return QJsonObject{};
-    // A copy someone loosened is closed again before it is read.
-    if (file.permissions() & othersMayTouch)
-        file.setPermissions(ownerOnlyFile);
+    // A copy someone loosened is closed again before it is read; one its
+    // owner made read-only stays as it is.
+    AtomicFile::closeToOthers(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
@@ -129,8 +148,9 @@ QCoro::Task<bool> FileKeychainStore::upsert(QString account, QByteArray data)
 
 std::optional<QByteArray> FileKeychainStore::read(const QString &account) const
 {
-    const QMutexLocker lock(&m_mutex);
-    if (const auto unsaved = m_unsaved.constFind(account); unsaved != m_unsaved.cend())
+    const QMutexLocker lock(&m_items->mutex);
+    if (const auto unsaved = m_items->unsaved.constFind(account);
+        unsaved != m_items->unsaved.cend())
         return *unsaved;
     const QJsonValue value = readItems(m_filePath).value_or(QJsonObject{}).value(account);
     if (!value.isString())
@@ -144,36 +164,36 @@ std::optional<QByteArray> FileKeychainStore::read(const QString &account) const
 
 bool FileKeychainStore::write(const QString &account, const QByteArray &data)
 {
-    const QMutexLocker lock(&m_mutex);
-    m_unsaved.insert(account, data);
-    return saveLocked();
+    const QMutexLocker lock(&m_items->mutex);
+    m_items->unsaved.insert(account, data);
+    return m_items->saveLocked();
 }
 
-bool FileKeychainStore::saveLocked()
+bool FileKeychainStore::Items::saveLocked()
 {
     const auto failed = [](const QString &reason) {
         SaveNotice::shared().saveFailed(SaveNotice::Kept::Identity, reason);
         return false;
     };
-    const QString folder = QFileInfo(m_filePath).absolutePath();
+    const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return failed(u"the folder %1 cannot be made"_s.arg(folder));
     if (!QFile::setPermissions(folder, ownerOnlyFolder))
         return failed(u"the folder %1 cannot be closed to others"_s.arg(folder));
     // The items in a file that cannot be read would be lost with it.
-    if (const AtomicFile::Outcome standing = AtomicFile::replaceable(m_filePath); !standing)
+    if (const AtomicFile::Outcome standing = AtomicFile::replaceable(path); !standing)
         return failed(standing.reason());
-    const std::optional<QJsonObject> stored = readItems(m_filePath);
+    const std::optional<QJsonObject> stored = readItems(path);
     if (!stored)
-        return failed(u"the file %1 may not be read"_s.arg(m_filePath));
+        return failed(u"the file %1 may not be read"_s.arg(path));
 
     QJsonObject items = *stored;
-    for (auto it = m_unsaved.cbegin(); it != m_unsaved.cend(); ++it)
+    for (auto it = unsaved.cbegin(); it != unsaved.cend(); ++it)
         items.insert(it.key(), encoded(it.value()));
     // What is already kept is not written again: an unchanged file costs
     // nothing, not even on a full disk.
-    if (items == *stored && QFileInfo::exists(m_filePath)) {
-        m_unsaved.clear();
+    if (items == *stored && QFileInfo::exists(path)) {
+        unsaved.clear();
         SaveNotice::shared().saved(SaveNotice::Kept::Identity);
         return true;
     }
@@ -181,11 +201,11 @@ bool FileKeychainStore::saveLocked()
     // Closed to everyone else before a single byte is in it; the items
     // already kept stay whole until the new file is.
     const AtomicFile::Outcome outcome = AtomicFile::write(
-        m_filePath, QJsonDocument(items).toJson(QJsonDocument::Compact),
+        path, QJsonDocument(items).toJson(QJsonDocument::Compact),
         AtomicFile::Access::OwnerOnly);
     if (!outcome)
         return failed(outcome.reason());
-    m_unsaved.clear();
+    unsaved.clear();
     SaveNotice::shared().saved(SaveNotice::Kept::Identity);
     return true;
 }

@@ -50,7 +50,8 @@ public:
 class FileKeychainStore final : public KeychainStore
 {
 public:
-    explicit FileKeychainStore(const QString &filePath);
+    // `writer` is the one whose end retries what could not be saved.
+    explicit FileKeychainStore(const QString &filePath, FileWriter &writer = FileWriter::shared());
     ~FileKeychainStore() override;
 
     // $XDG_DATA_HOME/Sorvane/Keychain/items.json
@@ -66,12 +67,12 @@ public:
     bool write(const QString &account, const QByteArray &data);
 
 private:
-    // Puts the unsaved items into the file; the caller holds m_mutex.
-    bool saveLocked();
+    // The file and what could not be put in it yet; shared with a retry
+    // handed to the writer, which may run after the store is gone.
+    struct Items;
 
     QString m_filePath;
-    mutable QMutex m_mutex;
-    QMap<QString, QByteArray> m_unsaved;
+    std::shared_ptr<Items> m_items;
     // Last: gone before anything it calls on.
     FileWriter::Flusher m_flusher;
 };

@@ -36,7 +36,7 @@ std::optional<double> number(const QVariant &value)
 // The store holds the clock identifier, which opens the saved address at the
 // maker's server, so nobody else on the machine may read it. Every write
 // makes the file anew at 0600; a file made by an earlier build with the
-// umask's permissions is closed when it is opened.
+// umask's permissions is closed when it is opened (AtomicFile::closeToOthers).
 void createPrivately(const QString &path)
 {
     if (QFileInfo::exists(path))
@@ -47,16 +47,6 @@ void createPrivately(const QString &path)
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         file.close();
-}
-
-void closeToOthers(const QString &path)
-{
-    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                                | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                                | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    QFile file(path);
-    if (file.exists() && (file.permissions() & others))
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // ---- The INI form -----------------------------------------------------------
@@ -302,9 +292,6 @@ std::optional<QMap<QString, QVariant>> onItsWay(const QString &path)
 
 struct Preferences::Disk {
     QMutex mutex;
-    // What the file holds, as far as this store wrote it.
-    QByteArray written;
-    bool writtenKnown = false;
     bool unsaved = false;
     // Why the file may not be replaced in this run; empty when it may.
     QString outOfReach;
@@ -316,7 +303,6 @@ Preferences::Preferences(const QString &filePath)
     , m_flusher(FileWriter::shared(), [this] { retryUnsaved(); })
 {
     createPrivately(m_path);
-    closeToOthers(m_path);
     AtomicFile::removeLeftovers(m_path);
     // A store that closed a moment ago (or another one on the same file) may
     // still have a write on its way.
@@ -325,12 +311,15 @@ Preferences::Preferences(const QString &filePath)
         return;
     }
     // A file that cannot be read is not an empty one: replacing it would
-    // lose every setting in it.
+    // lose every setting in it. One its owner made read-only stays so, its
+    // permissions untouched.
     if (const AtomicFile::Outcome standing = AtomicFile::replaceable(m_path); !standing) {
         m_disk->outOfReach = standing.reason();
         SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, m_disk->outOfReach);
         if (!QFileInfo(m_path).isReadable())
             return;
+    } else {
+        AtomicFile::closeToOthers(m_path);
     }
     m_values = parse(m_path);
 }
@@ -560,18 +549,12 @@ void Preferences::persistLocked()
     const QByteArray bytes = serialize(m_values);
     const quint64 serial = handOver(m_path, m_values);
     const auto job = [path = m_path, bytes, disk = m_disk, serial] {
-        {
-            // An assignment that changes nothing costs no write, as long as
-            // the file is still there.
-            const QMutexLocker lock(&disk->mutex);
-            if (disk->writtenKnown && !disk->unsaved && bytes == disk->written
-                && QFileInfo::exists(path)) {
-                written(path, serial);
-                return;
-            }
-        }
+        // What the file holds already is not written again: a start that
+        // changes nothing leaves the file as it is, even on a full disk.
         const AtomicFile::Outcome outcome
-            = AtomicFile::write(path, bytes, AtomicFile::Access::OwnerOnly);
+            = AtomicFile::holds(path, bytes, AtomicFile::Access::OwnerOnly)
+                  ? AtomicFile::Outcome{}
+                  : AtomicFile::write(path, bytes, AtomicFile::Access::OwnerOnly);
         // Whole on the disk, or the good file kept: a store opened from now
         // on reads the disk.
         written(path, serial);
@@ -581,10 +564,10 @@ void Preferences::persistLocked()
             SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, outcome.reason());
             return;
         }
-        disk->written = bytes;
-        disk->writtenKnown = true;
-        if (std::exchange(disk->unsaved, false))
-            SaveNotice::shared().saved(SaveNotice::Kept::Settings);
+        disk->unsaved = false;
+        // Told every time: a save that works is the moment to try again
+        // whatever else could not be saved.
+        SaveNotice::shared().saved(SaveNotice::Kept::Settings);
     };
     FileWriter::shared().submit(FileWriter::Kind::Kept, m_path, job);
 }

@@ -1,6 +1,7 @@
 #include "platform/SaveNotice.h"
 
 #include "platform/Diagnostics.h"
+#include "platform/FileWriter.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -78,6 +79,9 @@ void SaveNotice::apply(Kept what, bool failed, const QString &reason)
             return;
         }
     } else {
+        // The disk takes writes again: whatever else failed is tried again
+        // now, not only at its own next change.
+        retryOthers(what);
         if (!m_failing[kind])
             return;
         m_failing[kind] = false;
@@ -88,6 +92,25 @@ void SaveNotice::apply(Kept what, bool failed, const QString &reason)
     }
     m_text = m_dismissed ? QString() : compose();
     Q_EMIT changed();
+}
+
+void SaveNotice::retryOthers(Kept saved)
+{
+    bool othersFailing = false;
+    for (int kind = 0; kind < kinds; ++kind)
+        othersFailing = othersFailing || (kind != int(saved) && m_failing[kind]);
+    if (!othersFailing || m_retryQueued)
+        return;
+    // After this report is told: a retry that fails again at once reports
+    // into a notice already settled.
+    m_retryQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_retryQueued = false;
+            FileWriter::shared().retryFailed();
+        },
+        Qt::QueuedConnection);
 }
 
 namespace {

@@ -11,7 +11,8 @@
 // put away stays away, unless there is something new to tell: another kind
 // failing, another reason, or a change to the settings that could not be
 // saved after the user put the text away (it lasts only until the clock
-// closes, so the user hears of it).
+// closes, so the user hears of it). A save that works is the sign that the
+// disk takes writes again: every other kind that failed is tried again then.
 //
 // Reports may come from any thread; the state changes on the object's own
 // (the main) thread.
@@ -51,6 +52,8 @@ Q_SIGNALS:
 private:
     using QObject::QObject;
     void apply(Kept what, bool failed, const QString &reason);
+    // A save of `saved` worked: every other kind that failed is tried again.
+    void retryOthers(Kept saved);
     // What the bar says for the kinds failing now.
     QString compose() const;
     // The diagnostics line of one kind's failure or recovery.
@@ -63,5 +66,6 @@ private:
     bool m_dismissed = false;
     // A change to the settings failed after the user had put the text away.
     bool m_changeLost = false;
+    bool m_retryQueued = false;
     QString m_text;
 };

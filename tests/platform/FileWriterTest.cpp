@@ -2,6 +2,8 @@
 // disk that does not answer does not hold the quit up.
 
 #include "platform/FileWriter.h"
+#include "platform/KeychainStore.h"
+#include "support/FullDisk.h"
 #include "support/Eventually.h"
 #include "support/SlowDisk.h"
 #include "support/TempHome.h"
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -109,4 +112,40 @@ TEST(FileWriter, WhatTheUserSetGoesBeforeEveryCacheStillWaiting)
     ASSERT_TRUE(writer.waitUntilIdle());
     const std::lock_guard lock(mutex);
     EXPECT_EQ(order, (QStringList{u"settings"_s, u"theme"_s, u"logo"_s, u"weather"_s}));
+}
+
+// The end of the program asks every store to hand over what a failed save
+// could not keep; that work is the writer's, within the same patience, so a
+// disk that never answers holds the quit up no more than it would a setting.
+TEST(FileWriter, AtTheEndAStoresUnsavedWorkGoesToTheWriterWithinThePatience)
+{
+    TempHome home;
+    const QString path = home.path() + u"/Keychain/items.json"_s;
+    FileWriter writer;
+    FileKeychainStore keychain(path, writer);
+    {
+        const FullDisk disk(0);
+        ASSERT_FALSE(keychain.write(u"sorvane.clockId"_s, "clk-ffff6666"));
+    }
+    SlowDisk disk;
+    EXPECT_FALSE(writer.finish(0ms, 0ms)) << "the disk holds the identity's write";
+    EXPECT_FALSE(disk.syncedOnCaller()) << "the quit itself wrote the identity and waited on the disk";
+    disk.release();
+    ASSERT_TRUE(writer.waitUntilIdle());
+    EXPECT_EQ(FileKeychainStore(path, writer).read(u"sorvane.clockId"_s), QByteArray("clk-ffff6666"));
+}
+
+TEST(FileWriter, AFlusherMayDropItsOwnHandleWhileItIsCalled)
+{
+    FileWriter writer;
+    const auto calls = std::make_shared<int>(0);
+    std::unique_ptr<FileWriter::Flusher> handle;
+    handle = std::make_unique<FileWriter::Flusher>(writer, [&handle, calls] {
+        handle.reset();
+        // Its own captures, once its handle is gone.
+        ++*calls;
+    });
+    EXPECT_TRUE(writer.finish(1h, 1h));
+    EXPECT_EQ(*calls, 1);
+    EXPECT_FALSE(handle);
 }

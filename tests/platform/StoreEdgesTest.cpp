@@ -8,6 +8,7 @@
 #include "platform/Preferences.h"
 #include "platform/SaveNotice.h"
 #include "platform/UserNotificationCenter.h"
+#include "support/Eventually.h"
 #include "support/FakeDesktopNotifications.h"
 #include "support/FullDisk.h"
 #include "support/TempHome.h"
@@ -66,6 +67,10 @@ struct Target {
     // Owned by another user (root) rather than the one who runs the clock.
     bool othersFile;
     mode_t mode;
+    // The clock runs as the user who runs the tests, root included, rather
+    // than as an unprivileged user: root may write any file, but what the
+    // owner made read-only stays so all the same.
+    bool asTheTestsUser = false;
 };
 
 const QList<Target> &targets()
@@ -76,6 +81,8 @@ const QList<Target> &targets()
         // Left by a run under sudo that kept $HOME.
         {"anotherUsers", true, 0600},
         {"anotherUsersReadable", true, 0644},
+        // The user's own, made read-only by the user: it stays so.
+        {"ownersReadOnly", false, 0444, true},
     };
     return all;
 }
@@ -147,9 +154,10 @@ TEST_P(StoreFileOutOfReach, IsKeptByteForByteWhileTheChangeLivesInMemoryAndTheUs
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(file == path ? store.bytes : QByteArray("{}"));
     }
-    if (root)
+    const bool dropsRoot = root && !target.asTheTestsUser;
+    if (dropsRoot)
         handOver(home.path(), unprivileged);
-    const uid_t owner = target.othersFile ? 0 : (root ? unprivileged : ::geteuid());
+    const uid_t owner = target.othersFile ? 0 : (dropsRoot ? unprivileged : ::geteuid());
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), target.mode), 0);
     const Stat before = statOf(path);
@@ -162,7 +170,7 @@ TEST_P(StoreFileOutOfReach, IsKeptByteForByteWhileTheChangeLivesInMemoryAndTheUs
     environment.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
     helper.setProcessEnvironment(environment);
     QStringList arguments{QString::fromLatin1(store.name)};
-    if (root)
+    if (dropsRoot)
         arguments.append(QString::number(unprivileged));
     helper.start(QCoreApplication::applicationDirPath() + u"/store_edges_helper"_s, arguments);
     ASSERT_TRUE(helper.waitForFinished(-1));
@@ -274,4 +282,109 @@ TEST(StoreAtTheEnd, ASaveThatFailedIsWrittenAgainBeforeTheWriterFinishes)
         keychain.reset();
         center.reset();
     }
+}
+
+// ---- Nothing written that did not change ------------------------------------
+
+namespace {
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// What a start hands each store, the same every time; the store lives only
+// through the call, as it does through a run of the clock.
+struct Start {
+    const char *name;
+    std::function<QString(const TempHome &)> file;
+    std::function<void(const QString &)> run;
+};
+
+} // namespace
+
+TEST(StoreUnchanged, ASecondStartThatChangesNothingLeavesTheFileAloneEvenOnAFullDisk)
+{
+    const QDateTime fajr = QDateTime::currentDateTimeUtc().addSecs(3600);
+    FakeDesktopNotifications desktop;
+    const QList<Start> starts{
+        {"settings", [](const TempHome &home) { return home.configHome() + u"/same.conf"_s; },
+         [](const QString &file) {
+             Preferences settings(file);
+             settings.setString(u"profile.DEVICE-A.lang"_s, u"ar"_s);
+             settings.setBool(u"profile.DEVICE-A.alertsScopeCityDefault"_s, true);
+             settings.setValues({{u"profile.DEVICE-A.manualLat"_s, 21.4225},
+                                 {u"profile.DEVICE-A.manualLon"_s, 39.8262}});
+             settings.sync();
+             EXPECT_FALSE(settings.hasUnsavedChanges());
+         }},
+        {"schedule", schedulePath,
+         [&desktop, fajr](const QString &file) {
+             UserNotificationCenter center(&desktop, file);
+             NotificationRequest request;
+             request.identifier = u"adhan.fajr.20261216"_s;
+             request.content.title = u"Fajr"_s;
+             request.trigger = NotificationTrigger::at(fajr);
+             center.removePendingNotificationRequests({request.identifier});
+             center.add(request);
+             // The save gathered for the end of the turn.
+             QCoreApplication::sendPostedEvents(&center);
+             FileWriter::shared().waitUntilIdle();
+         }},
+    };
+    for (const Start &start : starts) {
+        SCOPED_TRACE(start.name);
+        TempHome home;
+        const QString file = start.file(home);
+        start.run(file);
+        const QByteArray settled = bytesOf(file);
+        const ino_t inode = inodeOf(file);
+        ASSERT_NE(inode, ino_t(0));
+        {
+            // The disk filled up between the two starts.
+            const FullDisk disk(0);
+            start.run(file);
+        }
+        QCoreApplication::sendPostedEvents(&SaveNotice::shared());
+        EXPECT_EQ(inodeOf(file), inode) << "the file was not made anew";
+        EXPECT_EQ(bytesOf(file), settled);
+        EXPECT_EQ(SaveNotice::shared().text(), QString()) << "nothing failed, nothing is told";
+    }
+}
+
+// ---- A save that works again -------------------------------------------------
+
+TEST(StoreRetry, WhenOneSaveWorksAgainEveryKindThatFailedIsTriedAgain)
+{
+    TempHome home;
+    Preferences settings(home.configHome() + u"/retry.conf"_s);
+    FileKeychainStore keychain(home.dataHome() + u"/retry/items.json"_s);
+    FakeDesktopNotifications desktop;
+    UserNotificationCenter center(&desktop, schedulePath(home));
+    NotificationRequest request;
+    request.identifier = u"adhan.isha.20261216"_s;
+    request.trigger = NotificationTrigger::at(QDateTime::currentDateTimeUtc().addSecs(3600));
+    {
+        const FullDisk disk(8);
+        settings.setString(u"profile.DEVICE-A.method"_s, u"Karachi"_s);
+        keychain.write(u"sorvane.clockId"_s, "clk-eeee5555");
+        center.add(request);
+        QCoreApplication::sendPostedEvents(&center);
+        FileWriter::shared().waitUntilIdle();
+    }
+    QCoreApplication::sendPostedEvents(&SaveNotice::shared());
+    const QString full = SaveNotice::shared().text();
+    ASSERT_TRUE(full.contains(u"prayer notification schedule"_s)) << qPrintable(full);
+    ASSERT_TRUE(full.contains(u"identity"_s)) << qPrintable(full);
+
+    // Room again; the user changes a setting, and only that.
+    settings.setString(u"profile.DEVICE-A.method"_s, u"MWL"_s);
+    EXPECT_TRUE(eventually([] {
+        FileWriter::shared().waitUntilIdle();
+        return SaveNotice::shared().text().isEmpty();
+    })) << qPrintable(SaveNotice::shared().text());
+    EXPECT_TRUE(bytesOf(schedulePath(home)).contains("adhan.isha.20261216"));
+    EXPECT_EQ(FileKeychainStore(home.dataHome() + u"/retry/items.json"_s).read(u"sorvane.clockId"_s),
+              QByteArray("clk-eeee5555"));
 }

@@ -4,6 +4,7 @@
 #include "app/WindowFit.h"
 #include "app/WindowFitter.h"
 #include "face/FaceLayout.h"
+#include "support/FakeWindowScreen.h"
 #include "support/ScopedEnvironment.h"
 
 #include <QScreen>
@@ -458,4 +459,93 @@ TEST_F(WindowFitterTest, TheWindowNeverGrowsPastTheScreensFreeAreaUnlessMaximise
     window.showNormal();
     QCoreApplication::processEvents();
     EXPECT_EQ(window.maximumSize(), largest);
+}
+
+TEST_F(WindowFitterTest, TheLargestWindowIsTheFreeAreaOfTheScreenTheWindowIsOnNow)
+{
+    // A large screen at start; then another screen, a resolution, and the
+    // first screen again.
+    FakeWindowScreen screen(QRect(0, 0, 2560, 1440));
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always,
+                        &screen);
+    settleFit();
+    const QMargins frame = window.frameMargins();
+    const auto expectLargestWithin = [&](const QRect &area) {
+        const QRect free = area.marginsRemoved(frame);
+        const QSize largest = window.maximumSize();
+        EXPECT_LE(largest.width(), free.width());
+        EXPECT_LE(largest.height(), free.height());
+        EXPECT_TRUE(largest.width() >= free.width() - 1 || largest.height() >= free.height() - 1)
+            << "as large as the free area allows: " << largest.width() << "x" << largest.height();
+        EXPECT_NEAR(double(largest.width()) / largest.height(), 64.0 / 43.0, 0.01);
+        EXPECT_LE(window.width(), largest.width());
+        EXPECT_LE(window.height(), largest.height());
+        EXPECT_NEAR(windowAspect(), 64.0 / 43.0, 0.01);
+    };
+    expectLargestWithin(screen.freeArea().value());
+
+    const struct {
+        const char *change;
+        QRect area;
+        // Whether the window fitted before still fits there.
+        bool stillFits;
+    } changes[] = {
+        {"moved to a smaller screen on the right", QRect(2560, 200, 1280, 860), false},
+        {"that screen's resolution lowered", QRect(2560, 200, 1024, 740), false},
+        {"that screen's resolution raised", QRect(2560, 200, 1920, 1200), true},
+        {"moved back to the first screen", QRect(0, 0, 2560, 1440), true},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.change);
+        const QSize before = window.size();
+        screen.setFreeArea(c.area);
+        settleFit();
+        expectLargestWithin(c.area);
+        if (c.stillFits) {
+            EXPECT_EQ(window.size(), before) << "a window that still fits keeps its size";
+        } else {
+            EXPECT_TRUE(c.area.contains(window.frameGeometry())) << "fitted anew on that screen";
+        }
+        EXPECT_FALSE(fitter.userChoseSize());
+    }
+}
+
+TEST_F(WindowFitterTest, ASizeTheUserChoseKeepsItsSizeOnAnotherScreenButTheLimitsAreThatScreens)
+{
+    FakeWindowScreen screen(QRect(0, 0, 2560, 1440));
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always,
+                        &screen);
+    settleFit();
+    userResizes({1000, 672});
+    ASSERT_TRUE(fitter.userChoseSize());
+
+    const QRect smaller(2560, 0, 1280, 860);
+    screen.setFreeArea(smaller);
+    settleFit();
+    EXPECT_TRUE(fitter.userChoseSize());
+    EXPECT_EQ(window.size(), QSize(1000, 672)) << "not fitted anew";
+    const QRect free = smaller.marginsRemoved(window.frameMargins());
+    EXPECT_LE(window.maximumSize().width(), free.width());
+    EXPECT_LE(window.maximumSize().height(), free.height());
+    EXPECT_GE(window.maximumSize().height(), free.height() - 1);
+}
+
+TEST_F(WindowFitterTest, AWindowHiddenWhileItsScreenChangedTakesThatScreensLimitsWhenShown)
+{
+    FakeWindowScreen screen(QRect(0, 0, 2560, 1440));
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always,
+                        &screen);
+    settleFit();
+    window.hide();
+    QCoreApplication::processEvents();
+    const QRect smaller(0, 0, 1280, 860);
+    screen.setFreeArea(smaller);
+    window.show();
+    QCoreApplication::processEvents();
+    settleFit();
+    const QRect free = smaller.marginsRemoved(window.frameMargins());
+    EXPECT_LE(window.maximumSize().height(), free.height());
+    EXPECT_GE(window.maximumSize().height(), free.height() - 1);
+    EXPECT_TRUE(smaller.contains(window.frameGeometry())) << "fitted anew: it no longer fitted";
+    EXPECT_NEAR(windowAspect(), 64.0 / 43.0, 0.01);
 }

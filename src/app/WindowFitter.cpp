@@ -211,12 +211,17 @@ void WindowFitter::fitSoon()
 {
     const double aspect = WindowFit::aspectFor(m_shape);
     m_pending = false;
+    // The fits still to come of an earlier call are of a shape the face no
+    // longer has (or of a screen the window left): on a busy start they come
+    // after this one, and the window manager, answering them last, left the
+    // window at that shape. Only this call's follow.
+    const quint64 round = ++m_fitRound;
     fitOnce(aspect);
     // Late as they may come on a busy machine, they never undo a size the
     // user chose meanwhile.
     for (const std::chrono::milliseconds delay : {50ms, 350ms}) {
-        Clock::shared().callAfter(delay, this, [this, aspect] {
-            if (!userChoseSize())
+        Clock::shared().callAfter(delay, this, [this, aspect, round] {
+            if (round == m_fitRound && !userChoseSize())
                 fitOnce(aspect);
         });
     }

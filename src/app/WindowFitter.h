@@ -59,7 +59,8 @@ public:
     // window and lock its aspect ratio.
     static bool windowSystemAllows();
 
-    // Fits now and again 50 ms and 350 ms later, all at the face's present ratio.
+    // Fits now and again 50 ms and 350 ms later, all at the face's present
+    // ratio, unless fitSoon() is called again meanwhile.
     void fitSoon();
     // Fits once; whether the window was visible, on a screen, and moved.
     bool fitOnce(double aspect);
@@ -109,6 +110,9 @@ private:
     std::optional<Limits> m_limits;
     // The face's shape changed while the window could not be fitted (hidden).
     bool m_pending = false;
+    // Counts the calls of fitSoon(): the fits that follow one are made only
+    // while it is the latest.
+    quint64 m_fitRound = 0;
     // The window took the size last fitted; a size it is given after that
     // is the user's choice, kept for good.
     bool m_fitTaken = false;

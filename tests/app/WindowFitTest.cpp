@@ -7,11 +7,13 @@
 #include "support/FakeWindowScreen.h"
 #include "support/ScopedEnvironment.h"
 
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -548,4 +550,60 @@ TEST_F(WindowFitterTest, AWindowHiddenWhileItsScreenChangedTakesThatScreensLimit
     EXPECT_GE(window.maximumSize().height(), free.height() - 1);
     EXPECT_TRUE(smaller.contains(window.frameGeometry())) << "fitted anew: it no longer fitted";
     EXPECT_NEAR(windowAspect(), 64.0 / 43.0, 0.01);
+}
+
+namespace {
+
+// Every size the window is given, in order.
+class SizesGiven : public QObject
+{
+public:
+    explicit SizesGiven(QWindow &window) { window.installEventFilter(this); }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            sizes.append(static_cast<QResizeEvent *>(event)->size());
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowFitterTest, OnceTheFacesShapeIsFittedTheWindowIsNeverGivenAnEarlierShapesSize)
+{
+    // The face measures its shape (in two steps, as the real one does)
+    // while the fits that follow the first one are still to come. On a busy
+    // start the fits still due all come together; under a window manager
+    // one of an earlier shape, coming after the face's, left the window at
+    // that shape.
+    const double measured[] = {1280.0 / 920, 1280.0 / 944};
+    for (const int after : {0, 10, 49, 200, 349}) {
+        SCOPED_TRACE(after);
+        QWindow shown;
+        shown.resize(640, 480);
+        shown.show();
+        QCoreApplication::processEvents();
+        engine.setFaceAspect(64.0 / 43.0);
+        WindowFitter fitter(&shown, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always);
+        clock.advance(std::chrono::milliseconds(after));
+        SizesGiven given(shown);
+        for (const double shape : measured)
+            engine.setFaceAspect(shape);
+        settleFit();
+        settleFit();
+
+        const auto ratio = [](QSize size) { return double(size.width()) / size.height(); };
+        const auto atShape = [&](QSize size) { return std::abs(ratio(size) - measured[1]) < 0.01; };
+        const auto fitted = std::find_if(given.sizes.cbegin(), given.sizes.cend(), atShape);
+        ASSERT_NE(fitted, given.sizes.cend()) << "the face's shape is fitted";
+        for (auto size = fitted; size != given.sizes.cend(); ++size)
+            EXPECT_TRUE(atShape(*size)) << size->width() << "x" << size->height() << " after "
+                                        << fitted->width() << "x" << fitted->height();
+        EXPECT_FALSE(fitter.userChoseSize()) << "no size here is the user's";
+        EXPECT_DOUBLE_EQ(fitter.lockedAspect(), measured[1]);
+        EXPECT_TRUE(atShape(shown.size())) << shown.width() << "x" << shown.height();
+    }
 }

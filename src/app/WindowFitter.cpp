@@ -113,7 +113,8 @@ bool WindowFitter::windowSystemAllows()
 void WindowFitter::shown()
 {
     // The first showing is fitted; a later one keeps the size the window
-    // had, unless the face changed shape while it was hidden.
+    // had, unless the face changed shape while it was hidden or the window
+    // no longer fits the screen it shows on.
     if (!m_fittedSize || (m_pending && !userChoseSize())) {
         fitSoon();
         return;
@@ -214,7 +215,7 @@ void WindowFitter::fitSoon()
     // The fits still to come of an earlier call are of a shape the face no
     // longer has (or of a screen the window left): on a busy start they come
     // after this one, and the window manager, answering them last, left the
-    // window at that shape. Only this call's follow.
+    // window at that shape. Only the latest call's are made.
     const quint64 round = ++m_fitRound;
     fitOnce(aspect);
     // Late as they may come on a busy machine, they never undo a size the

@@ -3,6 +3,7 @@
 #include "engine/ClockViewModel.h"
 #include "app/WindowFit.h"
 #include "app/WindowFitter.h"
+#include "app/WindowScreen.h"
 #include "face/FaceLayout.h"
 #include "support/FakeWindowScreen.h"
 #include "support/ScopedEnvironment.h"
@@ -550,6 +551,21 @@ TEST_F(WindowFitterTest, AWindowHiddenWhileItsScreenChangedTakesThatScreensLimit
     EXPECT_GE(window.maximumSize().height(), free.height() - 1);
     EXPECT_TRUE(smaller.contains(window.frameGeometry())) << "fitted anew: it no longer fitted";
     EXPECT_NEAR(windowAspect(), 64.0 / 43.0, 0.01);
+}
+
+TEST_F(WindowFitterTest, TheDesktopsScreenIsTheWindowsOwnAndTellsOnlyOfAFreeAreaThatChanged)
+{
+    DesktopWindowScreen screen(&window);
+    ASSERT_TRUE(window.screen());
+    EXPECT_EQ(screen.freeArea(), window.screen()->availableGeometry());
+    int told = 0;
+    QObject::connect(&screen, &WindowScreen::changed, [&told] { ++told; });
+    // A screen that says it changed, and the window said to be on a screen,
+    // with the free area as it was: a new resolution says both at once.
+    Q_EMIT window.screen()->geometryChanged(window.screen()->geometry());
+    Q_EMIT window.screen()->availableGeometryChanged(window.screen()->availableGeometry());
+    Q_EMIT window.screenChanged(window.screen());
+    EXPECT_EQ(told, 0);
 }
 
 namespace {

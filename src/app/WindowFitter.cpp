@@ -1,13 +1,13 @@
 #include "app/WindowFitter.h"
 
 #include "adhan/AdhanPlayer.h"
+#include "app/WindowScreen.h"
 #include "engine/ClockViewModel.h"
 #include "face/FaceLayout.h"
 #include "platform/Clock.h"
 #include "platform/Diagnostics.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 #include <QtMath>
 
@@ -70,13 +70,14 @@ void lockAspect(QWindow &, double) {}
 } // namespace
 
 WindowFitter::WindowFitter(QWindow *window, ClockViewModel &engine, QObject *parent)
-    : WindowFitter(window, engine, AdhanPlayer::shared(), Placing::IfAllowed, parent)
+    : WindowFitter(window, engine, AdhanPlayer::shared(), Placing::IfAllowed, nullptr, parent)
 {}
 
 WindowFitter::WindowFitter(QWindow *window, ClockViewModel &engine, AdhanPlayer &player,
-                           Placing placing, QObject *parent)
+                           Placing placing, WindowScreen *screen, QObject *parent)
     : QObject(parent)
     , m_window(window)
+    , m_screen(screen)
     , m_engine(engine)
     , m_player(player)
     , m_shape(WindowFit::isLaidOut(engine.faceAspect())
@@ -96,6 +97,9 @@ WindowFitter::WindowFitter(QWindow *window, ClockViewModel &engine, AdhanPlayer 
     connect(window, &QWindow::widthChanged, this, &WindowFitter::resized);
     connect(window, &QWindow::heightChanged, this, &WindowFitter::resized);
     connect(window, &QWindow::windowStateChanged, this, &WindowFitter::applyLimits);
+    if (!m_screen)
+        m_screen = new DesktopWindowScreen(window, this);
+    connect(m_screen, &WindowScreen::changed, this, &WindowFitter::screenChanged);
     connect(&engine, &ClockViewModel::faceAspectChanged, this, &WindowFitter::faceChanged);
     if (window->isVisible())
         shown();
@@ -109,13 +113,34 @@ bool WindowFitter::windowSystemAllows()
 void WindowFitter::shown()
 {
     // The first showing is fitted; a later one keeps the size the window
-    // had, unless the face changed shape while it was hidden.
+    // had, unless the face changed shape while it was hidden or the window
+    // no longer fits the screen it shows on.
     if (!m_fittedSize || (m_pending && !userChoseSize())) {
         fitSoon();
-    } else if (m_pending) {
-        m_pending = false;
-        followShape(WindowFit::aspectFor(m_shape));
+        return;
     }
+    // Its size kept, its limits still follow the face's shape and the
+    // screen it shows on now.
+    m_pending = false;
+    followScreen(WindowFit::aspectFor(m_shape));
+}
+
+void WindowFitter::screenChanged()
+{
+    // Before its first fit the window has no limits to follow; hidden, it
+    // follows the screen it shows on when it shows.
+    if (!m_fittedSize || !m_window || !m_window->isVisible())
+        return;
+    followScreen(WindowFit::aspectFor(m_shape));
+}
+
+void WindowFitter::followScreen(double aspect)
+{
+    if (!followShape(aspect) || userChoseSize())
+        return;
+    const QSize size = m_window->size();
+    if (size.width() > m_limits->maximum.width() || size.height() > m_limits->maximum.height())
+        fitSoon();
 }
 
 void WindowFitter::faceChanged()
@@ -187,12 +212,17 @@ void WindowFitter::fitSoon()
 {
     const double aspect = WindowFit::aspectFor(m_shape);
     m_pending = false;
+    // The fits still to come of an earlier call are of a shape the face no
+    // longer has (or of a screen the window left): on a busy start they come
+    // after this one, and the window manager, answering them last, left the
+    // window at that shape. Only the latest call's are made.
+    const quint64 round = ++m_fitRound;
     fitOnce(aspect);
     // Late as they may come on a busy machine, they never undo a size the
     // user chose meanwhile.
     for (const std::chrono::milliseconds delay : {50ms, 350ms}) {
-        Clock::shared().callAfter(delay, this, [this, aspect] {
-            if (!userChoseSize())
+        Clock::shared().callAfter(delay, this, [this, aspect, round] {
+            if (round == m_fitRound && !userChoseSize())
                 fitOnce(aspect);
         });
     }
@@ -203,11 +233,10 @@ std::optional<WindowFit::Fit> WindowFitter::followShape(double aspect)
     QWindow *window = m_window.data();
     if (!window || !window->isVisible())
         return std::nullopt;
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    const std::optional<QRect> area = m_screen ? m_screen->freeArea() : std::nullopt;
+    if (!area)
         return std::nullopt;
-    std::optional<WindowFit::Fit> fit
-        = WindowFit::fit(screen->availableGeometry(), window->frameMargins(), aspect);
+    std::optional<WindowFit::Fit> fit = WindowFit::fit(*area, window->frameMargins(), aspect);
     if (!fit)
         return std::nullopt;
     const QSizeF minimum = fit->appliedMinimumSize();

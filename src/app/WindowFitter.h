@@ -11,6 +11,7 @@
 class AdhanPlayer;
 class ClockViewModel;
 class QWindow;
+class WindowScreen;
 
 // Keeps the clock window fitted to its screen at the clock face's aspect
 // ratio: when the window is first shown, and when the face's shape truly
@@ -24,7 +25,10 @@ class QWindow;
 // the face's real shape. With the shape go the window's limits: its ratio
 // locked, its smallest size 900 wide and its largest the screen's free area
 // at that ratio (lifted while maximised or full screen, which fill the
-// screen).
+// screen). The largest is the free area of the screen the window is on now:
+// when the window goes to another screen, or its screen takes another
+// resolution, the limits are that screen's, and a window that no longer
+// fits there is fitted anew.
 //
 // A size the user chose is never undone: once the window is no longer the
 // size last fitted (resized, maximised, full screen), it is left alone, but
@@ -46,14 +50,17 @@ public:
     };
 
     WindowFitter(QWindow *window, ClockViewModel &engine, QObject *parent = nullptr);
+    // `screen` tells the window's screen (the desktop's when none is given),
+    // and is not the fitter's to delete.
     WindowFitter(QWindow *window, ClockViewModel &engine, AdhanPlayer &player, Placing placing,
-                 QObject *parent = nullptr);
+                 WindowScreen *screen = nullptr, QObject *parent = nullptr);
 
     // Whether this window system lets the application size and place its
     // window and lock its aspect ratio.
     static bool windowSystemAllows();
 
-    // Fits now and again 50 ms and 350 ms later, all at the face's present ratio.
+    // Fits now and again 50 ms and 350 ms later, all at the face's present
+    // ratio, unless fitSoon() is called again meanwhile.
     void fitSoon();
     // Fits once; whether the window was visible, on a screen, and moved.
     bool fitOnce(double aspect);
@@ -75,6 +82,11 @@ private:
     void shown();
     void faceChanged();
     void resized();
+    void screenChanged();
+    // The limits at `aspect` on the window's screen as it is now; the window
+    // fitted anew where it no longer fits within them, unless its size is
+    // the user's.
+    void followScreen(double aspect);
     // Sets the window's limits for `aspect` on its screen, leaving its size
     // to the user: the fit it was set from, if any.
     std::optional<WindowFit::Fit> followShape(double aspect);
@@ -84,6 +96,7 @@ private:
     bool faceShowsPassingBanner() const;
 
     QPointer<QWindow> m_window;
+    QPointer<WindowScreen> m_screen;
     ClockViewModel &m_engine;
     AdhanPlayer &m_player;
     // The face's last shape that was one of a face laid out (before, the
@@ -97,6 +110,9 @@ private:
     std::optional<Limits> m_limits;
     // The face's shape changed while the window could not be fitted (hidden).
     bool m_pending = false;
+    // Counts the calls of fitSoon(): the fits that follow one are made only
+    // while it is the latest.
+    quint64 m_fitRound = 0;
     // The window took the size last fitted; a size it is given after that
     // is the user's choice, kept for good.
     bool m_fitTaken = false;

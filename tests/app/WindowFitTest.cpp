@@ -3,14 +3,18 @@
 #include "engine/ClockViewModel.h"
 #include "app/WindowFit.h"
 #include "app/WindowFitter.h"
+#include "app/WindowScreen.h"
 #include "face/FaceLayout.h"
+#include "support/FakeWindowScreen.h"
 #include "support/ScopedEnvironment.h"
 
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -458,4 +462,164 @@ TEST_F(WindowFitterTest, TheWindowNeverGrowsPastTheScreensFreeAreaUnlessMaximise
     window.showNormal();
     QCoreApplication::processEvents();
     EXPECT_EQ(window.maximumSize(), largest);
+}
+
+TEST_F(WindowFitterTest, TheLargestWindowIsTheFreeAreaOfTheScreenTheWindowIsOnNow)
+{
+    // A large screen at start; then another screen, a resolution, and the
+    // first screen again.
+    FakeWindowScreen screen(QRect(0, 0, 2560, 1440));
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always,
+                        &screen);
+    settleFit();
+    const QMargins frame = window.frameMargins();
+    const auto expectLargestWithin = [&](const QRect &area) {
+        const QRect free = area.marginsRemoved(frame);
+        const QSize largest = window.maximumSize();
+        EXPECT_LE(largest.width(), free.width());
+        EXPECT_LE(largest.height(), free.height());
+        EXPECT_TRUE(largest.width() >= free.width() - 1 || largest.height() >= free.height() - 1)
+            << "as large as the free area allows: " << largest.width() << "x" << largest.height();
+        EXPECT_NEAR(double(largest.width()) / largest.height(), 64.0 / 43.0, 0.01);
+        EXPECT_LE(window.width(), largest.width());
+        EXPECT_LE(window.height(), largest.height());
+        EXPECT_NEAR(windowAspect(), 64.0 / 43.0, 0.01);
+    };
+    expectLargestWithin(screen.freeArea().value());
+
+    const struct {
+        const char *change;
+        QRect area;
+        // Whether the window fitted before still fits there.
+        bool stillFits;
+    } changes[] = {
+        {"moved to a smaller screen on the right", QRect(2560, 200, 1280, 860), false},
+        {"that screen's resolution lowered", QRect(2560, 200, 1024, 740), false},
+        {"that screen's resolution raised", QRect(2560, 200, 1920, 1200), true},
+        {"moved back to the first screen", QRect(0, 0, 2560, 1440), true},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.change);
+        const QSize before = window.size();
+        screen.setFreeArea(c.area);
+        settleFit();
+        expectLargestWithin(c.area);
+        if (c.stillFits) {
+            EXPECT_EQ(window.size(), before) << "a window that still fits keeps its size";
+        } else {
+            EXPECT_TRUE(c.area.contains(window.frameGeometry())) << "fitted anew on that screen";
+        }
+        EXPECT_FALSE(fitter.userChoseSize());
+    }
+}
+
+TEST_F(WindowFitterTest, ASizeTheUserChoseKeepsItsSizeOnAnotherScreenButTheLimitsAreThatScreens)
+{
+    FakeWindowScreen screen(QRect(0, 0, 2560, 1440));
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always,
+                        &screen);
+    settleFit();
+    userResizes({1000, 672});
+    ASSERT_TRUE(fitter.userChoseSize());
+
+    const QRect smaller(2560, 0, 1280, 860);
+    screen.setFreeArea(smaller);
+    settleFit();
+    EXPECT_TRUE(fitter.userChoseSize());
+    EXPECT_EQ(window.size(), QSize(1000, 672)) << "not fitted anew";
+    const QRect free = smaller.marginsRemoved(window.frameMargins());
+    EXPECT_LE(window.maximumSize().width(), free.width());
+    EXPECT_LE(window.maximumSize().height(), free.height());
+    EXPECT_GE(window.maximumSize().height(), free.height() - 1);
+}
+
+TEST_F(WindowFitterTest, AWindowHiddenWhileItsScreenChangedTakesThatScreensLimitsWhenShown)
+{
+    FakeWindowScreen screen(QRect(0, 0, 2560, 1440));
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always,
+                        &screen);
+    settleFit();
+    window.hide();
+    QCoreApplication::processEvents();
+    const QRect smaller(0, 0, 1280, 860);
+    screen.setFreeArea(smaller);
+    window.show();
+    QCoreApplication::processEvents();
+    settleFit();
+    const QRect free = smaller.marginsRemoved(window.frameMargins());
+    EXPECT_LE(window.maximumSize().height(), free.height());
+    EXPECT_GE(window.maximumSize().height(), free.height() - 1);
+    EXPECT_TRUE(smaller.contains(window.frameGeometry())) << "fitted anew: it no longer fitted";
+    EXPECT_NEAR(windowAspect(), 64.0 / 43.0, 0.01);
+}
+
+TEST_F(WindowFitterTest, TheDesktopsScreenIsTheWindowsOwnAndTellsOnlyOfAFreeAreaThatChanged)
+{
+    DesktopWindowScreen screen(&window);
+    ASSERT_TRUE(window.screen());
+    EXPECT_EQ(screen.freeArea(), window.screen()->availableGeometry());
+    int told = 0;
+    QObject::connect(&screen, &WindowScreen::changed, [&told] { ++told; });
+    // A screen that says it changed, and the window said to be on a screen,
+    // with the free area as it was: a new resolution says both at once.
+    Q_EMIT window.screen()->geometryChanged(window.screen()->geometry());
+    Q_EMIT window.screen()->availableGeometryChanged(window.screen()->availableGeometry());
+    Q_EMIT window.screenChanged(window.screen());
+    EXPECT_EQ(told, 0);
+}
+
+namespace {
+
+// Every size the window is given, in order.
+class SizesGiven : public QObject
+{
+public:
+    explicit SizesGiven(QWindow &window) { window.installEventFilter(this); }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            sizes.append(static_cast<QResizeEvent *>(event)->size());
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowFitterTest, OnceTheFacesShapeIsFittedTheWindowIsNeverGivenAnEarlierShapesSize)
+{
+    // The face measures its shape (in two steps, as the real one does)
+    // while the fits that follow the first one are still to come. On a busy
+    // start the fits still due all come together; under a window manager
+    // one of an earlier shape, coming after the face's, left the window at
+    // that shape.
+    const double measured[] = {1280.0 / 920, 1280.0 / 944};
+    for (const int after : {0, 10, 49, 200, 349}) {
+        SCOPED_TRACE(after);
+        QWindow shown;
+        shown.resize(640, 480);
+        shown.show();
+        QCoreApplication::processEvents();
+        engine.setFaceAspect(64.0 / 43.0);
+        WindowFitter fitter(&shown, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always);
+        clock.advance(std::chrono::milliseconds(after));
+        SizesGiven given(shown);
+        for (const double shape : measured)
+            engine.setFaceAspect(shape);
+        settleFit();
+        settleFit();
+
+        const auto ratio = [](QSize size) { return double(size.width()) / size.height(); };
+        const auto atShape = [&](QSize size) { return std::abs(ratio(size) - measured[1]) < 0.01; };
+        const auto fitted = std::find_if(given.sizes.cbegin(), given.sizes.cend(), atShape);
+        ASSERT_NE(fitted, given.sizes.cend()) << "the face's shape is fitted";
+        for (auto size = fitted; size != given.sizes.cend(); ++size)
+            EXPECT_TRUE(atShape(*size)) << size->width() << "x" << size->height() << " after "
+                                        << fitted->width() << "x" << fitted->height();
+        EXPECT_FALSE(fitter.userChoseSize()) << "no size here is the user's";
+        EXPECT_DOUBLE_EQ(fitter.lockedAspect(), measured[1]);
+        EXPECT_TRUE(atShape(shown.size())) << shown.width() << "x" << shown.height();
+    }
 }

@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include <grp.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -38,11 +37,8 @@ bool dropRootIfAsked(int &argc, char **argv)
     argv[argc] = nullptr;
     if (!asked)
         return true;
-    const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0
-                         && ::geteuid() == user && ::getegid() == user;
-    // A process that changed its user may not be traced, not even by the
-    // leak checker's own thread that stops the others at the end.
-    return dropped && ::prctl(PR_SET_DUMPABLE, 1) == 0;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0
+           && ::geteuid() == user && ::getegid() == user;
 }
 
 void handOver(const QString &folder)

@@ -6,9 +6,9 @@
 //
 // Asked to, it gives up root for the tests' unprivileged user
 // (support/Unprivileged.h) before anything else runs. The home comes from
-// HOME and the XDG variables. One store starts there, takes one change, and the program ends
-// as the clock does (FileWriter::finish()); what it saw is printed as
-// "name=value" lines.
+// HOME and the XDG variables. One store starts there, takes one change, and
+// the program ends as the clock does (FileWriter::finish()); what it saw is
+// printed as "name=value" lines.
 
 #include "platform/FileWriter.h"
 #include "platform/KeychainStore.h"

@@ -255,38 +255,100 @@ ino_t inode(const QString &path)
 
 } // namespace
 
-TEST(SingleInstance, TwoStartsTakingOverAnAbandonedLockAtOnceLeaveExactlyOneHoldingIt)
+namespace {
+
+// Starts racing for a lock file that names no process, replayed one step at
+// a time through the seam a takeover offers once it has the abandoned file
+// open and before it removes it.
+class AbandonedLockTakeover : public ::testing::Test
 {
+protected:
+    void SetUp() override { leaveEmptyLock(lockPath, 1h); }
+
+    static void startsOnlyWhenFree(QLockFile &lock) { lock.setStaleLockTime(0); }
+
+    // The lock on the disk is a holder's and names this process: a later
+    // start finds it held, and no companion lock is left behind.
+    void expectHeldOnTheDisk() const
+    {
+        QLockFile later(lockPath);
+        startsOnlyWhenFree(later);
+        EXPECT_FALSE(later.tryLock(0)) << "a later start finds the lock held";
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        ASSERT_TRUE(later.getLockInfo(&pid, &host, &application));
+        EXPECT_EQ(pid, QCoreApplication::applicationPid());
+        EXPECT_FALSE(QFile::exists(lockPath + QStringLiteral(".rmlock")));
+    }
+
     QTemporaryDir folder;
     const QString lockPath = folder.filePath(QStringLiteral("sorvane.socket.lock"));
-    leaveEmptyLock(lockPath, 1h);
+};
+
+} // namespace
+
+// The takeovers are serialised through the companion lock Qt removes stale
+// locks under: a second start that comes while the first has the abandoned
+// file open leaves it alone, so the file is still the abandoned one when the
+// first goes on, and the first holds the lock.
+TEST_F(AbandonedLockTakeover, TwoStartsTakingItOverAtOnceTakeTurnsAndLeaveExactlyTheFirstHoldingIt)
+{
     QLockFile first(lockPath);
     QLockFile second(lockPath);
-    first.setStaleLockTime(0);
-    second.setStaleLockTime(0);
+    startsOnlyWhenFree(first);
+    startsOnlyWhenFree(second);
+    const ino_t abandoned = inode(lockPath);
 
-    // The order that let both hold it: the first start has the abandoned file
-    // open, about to remove it, when the second takes it over from start to
-    // end; the first then removes, by its path, whatever is there.
-    bool secondTook = false;
-    const bool firstTook = SingleInstance::takeAbandonedLock(
-        first, lockPath, [&] { secondTook = SingleInstance::takeAbandonedLock(second, lockPath); });
+    // The second start runs its whole takeover while the first has the
+    // abandoned file open, about to remove it.
+    std::optional<bool> secondTook;
+    ino_t underTheFirst = 0;
+    const bool firstTook = SingleInstance::takeAbandonedLock(first, lockPath, [&] {
+        secondTook = SingleInstance::takeAbandonedLock(second, lockPath);
+        underTheFirst = inode(lockPath);
+    });
 
-    EXPECT_NE(firstTook, secondTook) << "exactly one start holds the lock";
-    EXPECT_EQ(first.isLocked(), firstTook);
-    EXPECT_EQ(second.isLocked(), secondTook);
-    // The lock on the disk is the holder's: a third start finds it held and
-    // naming this process.
-    QLockFile third(lockPath);
-    third.setStaleLockTime(0);
-    EXPECT_FALSE(third.tryLock(0));
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    ASSERT_TRUE(third.getLockInfo(&pid, &host, &application));
-    EXPECT_EQ(pid, QCoreApplication::applicationPid());
-    // Neither leaves the companion lock behind.
-    EXPECT_FALSE(QFile::exists(lockPath + QStringLiteral(".rmlock")));
+    ASSERT_TRUE(secondTook.has_value()) << "the second start was replayed";
+    EXPECT_FALSE(*secondTook) << "a takeover under way is left to the start that began it";
+    EXPECT_EQ(underTheFirst, abandoned) << "the second start left the abandoned file where it was";
+    EXPECT_TRUE(firstTook);
+    EXPECT_TRUE(first.isLocked());
+    EXPECT_FALSE(second.isLocked());
+    expectHeldOnTheDisk();
+}
+
+// What takes no companion lock can still change the file under a takeover:
+// a clock ending removes its lock, and a plain start makes one. A takeover
+// removes only the very file it opened, so the fresh lock stays its maker's.
+TEST_F(AbandonedLockTakeover, AFreshLockMadeWhileATakeoverHadTheOldFileOpenIsLeftToItsMaker)
+{
+    // A running clock whose lock file was emptied under it and is old.
+    QFile::remove(lockPath);
+    QLockFile ending(lockPath);
+    ASSERT_TRUE(ending.tryLock(0));
+    leaveEmptyLock(lockPath, 1h);
+
+    QLockFile taker(lockPath);
+    QLockFile maker(lockPath);
+    startsOnlyWhenFree(taker);
+    startsOnlyWhenFree(maker);
+    // With the emptied file open, about to remove it, the clock ends and a
+    // plain start makes its lock.
+    bool made = false;
+    ino_t fresh = 0;
+    const bool took = SingleInstance::takeAbandonedLock(taker, lockPath, [&] {
+        ending.unlock();
+        made = maker.tryLock(0);
+        fresh = inode(lockPath);
+    });
+
+    ASSERT_TRUE(made) << "the plain start made its lock while the takeover waited";
+    EXPECT_FALSE(took) << "the takeover does not take another start's fresh lock";
+    EXPECT_FALSE(taker.isLocked());
+    EXPECT_TRUE(maker.isLocked());
+    EXPECT_EQ(inode(lockPath), fresh) << "the fresh lock is still on the disk";
+    expectHeldOnTheDisk();
 }
 
 TEST(SingleInstance, AnEmptyLockIsTakenOverOnlyOnceItIsOldAndOnlyWhenNobodyHoldsIt)

@@ -185,9 +185,11 @@ TEST(SkyPanels, SidePanelsAndTheNarrowCard)
         const auto panel = shoot(shot, r.settings.get());
         const QList<QQuickItem *> headings = findAll(panel->item(), "eclipseHeading");
         ASSERT_FALSE(headings.isEmpty()) << shot.name;
+        int checked = 0;
         for (const QQuickItem *heading : headings) {
             if (!heading->isVisible())
                 continue;
+            ++checked;
             const QString text = heading->property("text").toString();
             const int lines = heading->property("lineCount").toInt();
             EXPECT_TRUE(lines == 1 || !text.contains(u'\u00B7'))
@@ -195,6 +197,7 @@ TEST(SkyPanels, SidePanelsAndTheNarrowCard)
             EXPECT_EQ(lines, text.count(u'\n') + 1) << shot.name << ": " << text.toStdString();
             EXPECT_LE(rectIn(heading, panel->item()).right(), shot.width + 0.5) << shot.name;
         }
+        EXPECT_GT(checked, 0) << shot.name << ": every shot here shows an eclipse's heading";
     }
 
     // Pictures only: the picture and nothing under it.

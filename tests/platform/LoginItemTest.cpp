@@ -2,6 +2,7 @@
 #include "support/Eventually.h"
 #include "support/LoginItems.h"
 #include "support/TempHome.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,6 +190,9 @@ TEST_F(LoginItemTest, APathTheEntryCannotCarryIsRefusedAndNothingIsWritten)
 
 TEST_F(LoginItemTest, AFolderThatCannotBeWrittenFailsBothWaysAndKeepsWhatIsThere)
 {
+    // Root would write into the folder all the same.
+    if (Unprivileged::runThisTestAsAUser())
+        return;
     XdgAutostartLoginItem item(program(u"bin"_s));
     {
         ReadOnlyFolder folder(home.configHome() + u"/autostart"_s);

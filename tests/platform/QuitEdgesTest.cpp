@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -127,16 +129,50 @@ void arm()
 
 } // namespace
 
+namespace {
+
+// A folder a death test's parent makes and reads back once its child has
+// ended. The child runs the test again from its start, so it finds the
+// parent's folder in its environment instead of making one of its own.
+class FolderForTheChild
+{
+public:
+    FolderForTheChild()
+    {
+        if (qEnvironmentVariableIsSet(variable))
+            return;
+        m_made.emplace();
+        qputenv(variable, QFile::encodeName(m_made->path()));
+    }
+    ~FolderForTheChild()
+    {
+        if (m_made)
+            qunsetenv(variable);
+    }
+    FolderForTheChild(const FolderForTheChild &) = delete;
+    FolderForTheChild &operator=(const FolderForTheChild &) = delete;
+
+    static QString path() { return QFile::decodeName(qgetenv(variable)); }
+
+private:
+    static constexpr const char *variable = "SORVANE_QUIT_EDGES_FOLDER";
+    std::optional<QTemporaryDir> m_made;
+};
+
+} // namespace
+
 TEST(QuitEdgesDeathTest, AWriterLeftBehindOnAHungDiskFindsWhatItsWriteTouchesAfterTheStaticsGo)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const FolderForTheChild folder;
+    const QString settingsPath = FolderForTheChild::path() + u"/Sorvane/Sorvane.conf"_s;
     EXPECT_EXIT(
         {
             arm();
             // Lives to the end of the process, as the clock's own store does.
             static TempHome *const home = new TempHome;
-            static Preferences *const prefs
-                = new Preferences(home->configHome() + u"/Sorvane/Sorvane.conf"_s);
+            Q_UNUSED(home);
+            static Preferences *const prefs = new Preferences(settingsPath);
             // A disk that does not answer until the statics are gone; the write
             // then goes on, and its end tells the store.
             static AtomicFile::ScopedSystemCalls *const hung
@@ -160,6 +196,12 @@ TEST(QuitEdgesDeathTest, AWriterLeftBehindOnAHungDiskFindsWhatItsWriteTouchesAft
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
+    // The write left behind ended before the process did, change and all.
+    EXPECT_EQ(Preferences(settingsPath)
+                  .string(u"profile.DEVICE-A.method"_s)
+                  .value_or(u"(none)"_s)
+                  .toStdString(),
+              "Karachi");
 }
 
 TEST(QuitEdgesDeathTest, ASoundThreadLeftBehindDoesNotRunOnWhileExitDestroysTheStatics)

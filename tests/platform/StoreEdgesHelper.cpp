@@ -2,13 +2,13 @@
 // StoreEdgesTest as an unprivileged user: root reads and writes every file,
 // so what a user meets can only be shown by a process that is not root.
 //
-//   store_edges_helper <settings|keychain|schedule> [uid]
+//   store_edges_helper [--as-unprivileged-user] <settings|keychain|schedule>
 //
-// With a uid it gives up root for that user (and its group of the same
-// number) before anything else runs. The home comes from HOME and the XDG
-// variables. One store starts there, takes one change, and the program ends
-// as the clock does (FileWriter::finish()); what it saw is printed as
-// "name=value" lines.
+// Asked to, it gives up root for the tests' unprivileged user
+// (support/Unprivileged.h) before anything else runs. The home comes from
+// HOME and the XDG variables. One store starts there, takes one change, and
+// the program ends as the clock does (FileWriter::finish()); what it saw is
+// printed as "name=value" lines.
 
 #include "platform/FileWriter.h"
 #include "platform/KeychainStore.h"
@@ -17,13 +17,12 @@
 #include "platform/UserNotificationCenter.h"
 #include "settings/InstallCleanup.h"
 #include "support/FakeDesktopNotifications.h"
+#include "support/Unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 
 #include <cstdio>
-#include <grp.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,13 +31,6 @@ namespace {
 void print(const char *name, const QString &value)
 {
     std::printf("%s=%s\n", name, qUtf8Printable(value));
-}
-
-bool dropPrivileges(const char *uid)
-{
-    const auto id = static_cast<uid_t>(std::strtoul(uid, nullptr, 10));
-    return ::setgroups(0, nullptr) == 0 && ::setgid(id) == 0 && ::setuid(id) == 0
-           && ::geteuid() == id;
 }
 
 void settings()
@@ -83,8 +75,9 @@ void schedule()
 
 int main(int argc, char **argv)
 {
-    if (argc < 2 || (argc > 2 && !dropPrivileges(argv[2]))) {
-        std::fprintf(stderr, "usage: store_edges_helper <settings|keychain|schedule> [uid]\n");
+    if (!Unprivileged::dropRootIfAsked(argc, argv) || argc != 2) {
+        std::fprintf(stderr, "usage: store_edges_helper [%s] <settings|keychain|schedule>\n",
+                     Unprivileged::flag);
         return 2;
     }
     QCoreApplication app(argc, argv);

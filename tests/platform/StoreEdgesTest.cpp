@@ -12,15 +12,14 @@
 #include "support/FakeDesktopNotifications.h"
 #include "support/FullDisk.h"
 #include "support/TempHome.h"
+#include "support/Unprivileged.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,10 +32,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The user the helper runs as when the tests run as root: nobody, with a
-// home of its own.
-constexpr uid_t unprivileged = 65534;
 
 struct Store {
     const char *name;
@@ -108,16 +103,6 @@ QByteArray bytesOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-// Every folder of the home belongs to `user`.
-void handOver(const QString &home, uid_t user)
-{
-    ::chown(QFile::encodeName(home).constData(), user, user);
-    QDirIterator entries(home, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        ::chown(QFile::encodeName(entries.next()).constData(), user, user);
-}
-
 QMap<QString, QString> report(const QByteArray &output)
 {
     QMap<QString, QString> values;
@@ -138,7 +123,7 @@ TEST_P(StoreFileOutOfReach, IsKeptByteForByteWhileTheChangeLivesInMemoryAndTheUs
 {
     const Store &store = stores()[std::get<0>(GetParam())];
     const Target &target = targets()[std::get<1>(GetParam())];
-    const bool root = ::geteuid() == 0;
+    const bool root = Unprivileged::root();
     if (target.othersFile && !root)
         GTEST_SKIP() << "another user's file can be made only by root";
 
@@ -154,29 +139,25 @@ TEST_P(StoreFileOutOfReach, IsKeptByteForByteWhileTheChangeLivesInMemoryAndTheUs
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(file == path ? store.bytes : QByteArray("{}"));
     }
+    // The helper runs as the unprivileged user, in a home of its own,
+    // unless the row is about the tests' own user.
     const bool dropsRoot = root && !target.asTheTestsUser;
     if (dropsRoot)
-        handOver(home.path(), unprivileged);
-    const uid_t owner = target.othersFile ? 0 : (dropsRoot ? unprivileged : ::geteuid());
+        Unprivileged::handOver(home.path());
+    const uid_t owner = target.othersFile ? 0 : (dropsRoot ? Unprivileged::user : ::geteuid());
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, owner), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), target.mode), 0);
     const Stat before = statOf(path);
 
-    QProcess helper;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"HOME"_s, home.path());
-    environment.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
-    environment.insert(u"XDG_DATA_HOME"_s, home.filePath(u"data"_s));
-    environment.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
-    helper.setProcessEnvironment(environment);
-    QStringList arguments{QString::fromLatin1(store.name)};
-    if (dropsRoot)
-        arguments.append(QString::number(unprivileged));
-    helper.start(QCoreApplication::applicationDirPath() + u"/store_edges_helper"_s, arguments);
-    ASSERT_TRUE(helper.waitForFinished(-1));
-    const QByteArray errors = helper.readAllStandardError();
-    ASSERT_EQ(helper.exitCode(), 0) << errors.constData();
-    const QMap<QString, QString> seen = report(helper.readAllStandardOutput());
+    const QString program = QCoreApplication::applicationDirPath() + u"/store_edges_helper"_s;
+    const QStringList arguments{QString::fromLatin1(store.name)};
+    const QProcessEnvironment environment = Unprivileged::environmentIn(home.path());
+    const Unprivileged::Ended helper = dropsRoot
+                                           ? Unprivileged::run(program, arguments, environment)
+                                           : Unprivileged::runAsIs(program, arguments, environment);
+    ASSERT_TRUE(helper.exited) << helper.errors.constData();
+    ASSERT_EQ(helper.exitCode, 0) << helper.errors.constData();
+    const QMap<QString, QString> seen = report(helper.output);
 
     EXPECT_EQ(statOf(path), before) << "the file keeps its owner and permissions";
     if (!root)

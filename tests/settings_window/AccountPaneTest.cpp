@@ -2,6 +2,7 @@
 
 #include "settings_window/AccountPaneModel.h"
 #include "support/LoginItems.h"
+#include "support/Unprivileged.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -63,6 +64,9 @@ TEST_F(AccountPaneTest, TheSwitchShowsTheEntryAsFoundEachTimeTheWindowComesOnScr
 
 TEST_F(AccountPaneTest, AFolderThatRefusesTheEntryTurnsTheSwitchBackOffAfterOneUnregister)
 {
+    // Root would write into the folder all the same.
+    if (Unprivileged::runThisTestAsAUser())
+        return;
     ReadOnlyFolder folder(autostartFolder());
     if (!folder.isReadOnly())
         GTEST_SKIP() << "this file system lets this process write anywhere";
@@ -77,6 +81,9 @@ TEST_F(AccountPaneTest, AFolderThatRefusesTheEntryTurnsTheSwitchBackOffAfterOneU
 
 TEST_F(AccountPaneTest, AnEntryThatCannotBeRemovedLeavesTheSwitchOnAfterOneMoreTry)
 {
+    // Root would write into the folder all the same.
+    if (Unprivileged::runThisTestAsAUser())
+        return;
     ASSERT_TRUE(entry.registerItem());
     entry.calls.clear();
     account.windowShown();

@@ -1,8 +1,8 @@
 // The main of every test executable: a Qt application object exists for the
 // whole run, and nothing depends on the machine's display, locale or zone.
 
-#include "TestRunGuard.h"
-
+#include "support/TestRunGuard.h"
+#include "support/Unprivileged.h"
 #include "ui/AppFonts.h"
 
 #include <QDir>
@@ -14,12 +14,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 Q_IMPORT_QML_PLUGIN(SorvanePlugin)
 
 int main(int argc, char **argv)
 {
+    // A test run again as a user who is not root gives up root before
+    // anything else runs (support/Unprivileged.h).
+    if (!Unprivileged::dropRootIfAsked(argc, argv)) {
+        std::fprintf(stderr, "cannot run as user %u\n", unsigned(Unprivileged::user));
+        return 2;
+    }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The software renderer draws the same pixels on every machine. The

@@ -293,6 +293,9 @@ std::optional<QMap<QString, QVariant>> onItsWay(const QString &path)
 struct Preferences::Disk {
     QMutex mutex;
     bool unsaved = false;
+    // What the last failed write held: the same bytes failing again are a
+    // retry, no change of the user's that is lost as well.
+    QByteArray failed;
     // Why the file may not be replaced in this run; empty when it may.
     QString outOfReach;
 };
@@ -560,14 +563,20 @@ void Preferences::persistLocked()
         written(path, serial);
         const QMutexLocker lock(&disk->mutex);
         if (!outcome) {
+            const bool retried = disk->unsaved && bytes == disk->failed;
             disk->unsaved = true;
-            SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, outcome.reason());
+            disk->failed = bytes;
+            if (!retried)
+                SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, outcome.reason());
             return;
         }
-        disk->unsaved = false;
-        // Told every time: a save that works is the moment to try again
-        // whatever else could not be saved.
-        SaveNotice::shared().saved(SaveNotice::Kept::Settings);
+        disk->failed.clear();
+        // Saved again is this store's own news; any save that works is the
+        // moment to try again whatever else could not be saved.
+        if (std::exchange(disk->unsaved, false))
+            SaveNotice::shared().saved(SaveNotice::Kept::Settings);
+        else
+            SaveNotice::shared().wrote();
     };
     FileWriter::shared().submit(FileWriter::Kind::Kept, m_path, job);
 }

@@ -38,6 +38,14 @@ void SaveNotice::saved(Kept what)
         QMetaObject::invokeMethod(this, [this, what] { apply(what, false, QString()); });
 }
 
+void SaveNotice::wrote()
+{
+    if (QThread::currentThread() == thread())
+        retryOthers(std::nullopt);
+    else
+        QMetaObject::invokeMethod(this, [this] { retryOthers(std::nullopt); });
+}
+
 void SaveNotice::dismiss()
 {
     if (m_text.isEmpty())
@@ -94,11 +102,11 @@ void SaveNotice::apply(Kept what, bool failed, const QString &reason)
     Q_EMIT changed();
 }
 
-void SaveNotice::retryOthers(Kept saved)
+void SaveNotice::retryOthers(std::optional<Kept> saved)
 {
     bool othersFailing = false;
     for (int kind = 0; kind < kinds; ++kind)
-        othersFailing = othersFailing || (kind != int(saved) && m_failing[kind]);
+        othersFailing = othersFailing || ((!saved || kind != int(*saved)) && m_failing[kind]);
     if (!othersFailing || m_retryQueued)
         return;
     // After this report is told: a retry that fails again at once reports

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 // What the user is told when something the clock keeps for them could not be
 // saved (a full disk, a read-only home). The text names every kind that
 // cannot be saved now, the user's own settings first, whichever failed
@@ -40,7 +42,10 @@ public:
     QString settingsProblem() const { return m_reason[int(Kept::Settings)]; }
 
     void saveFailed(Kept what, const QString &reason);
+    // What failed is saved again (or was never failing).
     void saved(Kept what);
+    // A save reached the disk, of a store that was not failing.
+    void wrote();
     // The user has read it.
     Q_INVOKABLE void dismiss();
     // A fresh start for tests.
@@ -52,8 +57,8 @@ Q_SIGNALS:
 private:
     using QObject::QObject;
     void apply(Kept what, bool failed, const QString &reason);
-    // A save of `saved` worked: every other kind that failed is tried again.
-    void retryOthers(Kept saved);
+    // A save worked: every kind that failed, but `saved`, is tried again.
+    void retryOthers(std::optional<Kept> saved);
     // What the bar says for the kinds failing now.
     QString compose() const;
     // The diagnostics line of one kind's failure or recovery.

@@ -343,33 +343,33 @@ TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOverTheFaceAheadOfWhatFailed
 
     // The schedule could not be saved first; its notice is on show.
     SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule, u"File too large"_s);
-    {
-        // The disk fills up: the settings file can no longer be written.
-        const FullDisk disk(64);
-        settings->setMethod(u"Karachi"_s);
-        settings->setAsr(2);
-        Preferences::standard().sync();
-    }
+    // The disk fills up, and stays full until the user has changed
+    // something after OK: the settings file can no longer be written. (With
+    // room again, any save that works would save the settings too.)
+    std::optional<FullDisk> disk(std::in_place, 64);
+    settings->setMethod(u"Karachi"_s);
+    settings->setAsr(2);
+    Preferences::standard().sync();
     EXPECT_EQ(shown(), "Your settings and the prayer notification schedule could not be saved: "
                        "File too large. Changes made now are kept only until Sorvane closes. "
                        "Notifications may not come after Sorvane restarts.");
     const QRectF box = notice->mapRectToScene(notice->boundingRect());
     EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(box));
     EXPECT_GT(notice->z(), item(u"faceLayer"_s)->z()) << "over the face";
-    OffscreenRender::save(OffscreenRender::grab(window), u"root-save-notice.png"_s);
+    // Saved once there is room for the picture.
+    const QImage told = OffscreenRender::grab(window);
 
     click(item(u"saveNoticeDismiss"_s));
     EXPECT_EQ(shown(), "");
-    {
-        const FullDisk disk(64);
-        settings->setUse24HourClock(!settings->use24HourClock());
-        Preferences::standard().sync();
-    }
+    settings->setUse24HourClock(!settings->use24HourClock());
+    Preferences::standard().sync();
     EXPECT_EQ(shown(), "The latest change to your settings and the prayer notification schedule "
                        "could not be saved: File too large. That change is kept only until "
                        "Sorvane closes. Notifications may not come after Sorvane restarts.")
         << "a change made after OK is told";
     EXPECT_EQ(settings->method(), u"Karachi"_s) << "the clock goes on with what was set";
+    disk.reset();
+    OffscreenRender::save(told, u"root-save-notice.png"_s);
 
     // Room again: the bar goes once both are saved again.
     settings->setAsr(1);

@@ -433,11 +433,8 @@ TEST_F(SettingsViewTest, ASettingThatCannotBeSavedIsNamedFirstAndEachLaterChange
                    ? item(u"saveNoticeText"_s)->property("text").toString().toStdString()
                    : std::string();
     };
-    // Switching between 12-hour and 24-hour time, the disk full or not.
-    const auto choose = [this](const QString &segment, bool diskFull) {
-        std::optional<FullDisk> disk;
-        if (diskFull)
-            disk.emplace(64);
+    // Switching between 12-hour and 24-hour time.
+    const auto choose = [this](const QString &segment) {
         EXPECT_TRUE(click(segment));
         Preferences::standard().sync();
     };
@@ -448,22 +445,32 @@ TEST_F(SettingsViewTest, ASettingThatCannotBeSavedIsNamedFirstAndEachLaterChange
     ASSERT_TRUE(click(u"saveNoticeDismiss"_s));
     EXPECT_EQ(shown(), "");
 
-    choose(u"timeFormatSegment0"_s, true);
+    // The disk fills up, and stays full until the user has changed
+    // something after OK. (With room again, any save that works would save
+    // the settings too.)
+    std::optional<FullDisk> disk(std::in_place, 64);
+    choose(u"timeFormatSegment0"_s);
     EXPECT_FALSE(settings->use24HourClock());
     EXPECT_EQ(shown(), "Your settings and this clock's identity could not be saved: File too "
                        "large. Changes made now are kept only until Sorvane closes.");
-    save(u"settings-save-notice.png"_s);
+    // Saved once there is room for the picture.
+    const QImage told = OffscreenRender::grab(window);
 
     ASSERT_TRUE(click(u"saveNoticeDismiss"_s));
     EXPECT_EQ(shown(), "");
-    choose(u"timeFormatSegment1"_s, true);
+    // Another change, which the disk does not hold either (going back to
+    // 24-hour time would be what the file holds already).
+    settings->setUnitsMode(u"metric"_s);
+    Preferences::standard().sync();
     EXPECT_EQ(shown(), "The latest change to your settings and this clock's identity could not "
                        "be saved: File too large. That change is kept only until Sorvane "
                        "closes.")
         << "a change made after OK is told";
+    disk.reset();
+    OffscreenRender::save(told, u"settings-save-notice.png"_s);
 
     // Room again: the next change is saved, and the bar keeps only what still fails.
-    choose(u"timeFormatSegment0"_s, false);
+    choose(u"timeFormatSegment1"_s);
     EXPECT_EQ(shown(), "This clock's identity could not be saved: File too large.");
     SaveNotice::shared().saved(SaveNotice::Kept::Identity);
     EXPECT_EQ(shown(), "") << "everything that failed is saved again";

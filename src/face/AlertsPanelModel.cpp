@@ -39,7 +39,9 @@ void AlertsPanelModel::setPlayer(AdhanPlayer *player)
 
 void AlertsPanelModel::refresh()
 {
-    const QList<AlertTicker::Segment> segments = AlertTicker::segments(shown(), metric());
+    m_alerts = AlertTicker::alertsInForce(shown(), scopeInForce());
+    const QList<AlertTicker::Segment> segments
+        = AlertTicker::segments(m_alerts, shown(), metric());
     QList<QVariantList> rows;
     for (const AlertTicker::Segment &s : segments)
         rows.append({s.afterSeparator ? AlertTicker::separator() : QString(), s.mark, s.summary});
@@ -99,11 +101,15 @@ QString AlertsPanelModel::blessingLine() const
     return direction + arabic + u" \u00B7 "_s + prayer;
 }
 
-AlertTicker::Quiet AlertsPanelModel::quiet() const
+QString AlertsPanelModel::scopeInForce() const
 {
     // Without settings the range is the setting's default.
-    const QString scope = settings() ? settings()->alertsScope() : u"city"_s;
-    return AlertTicker::quiet(shown(), scope);
+    return settings() ? settings()->alertsScope() : u"city"_s;
+}
+
+AlertTicker::Quiet AlertsPanelModel::quiet() const
+{
+    return AlertTicker::quiet(shown(), scopeInForce());
 }
 
 QString AlertsPanelModel::noAlertsText() const
@@ -119,7 +125,7 @@ QColor AlertsPanelModel::quietColor() const
 
 bool AlertsPanelModel::urgent() const
 {
-    return AlertTicker::anyUrgent(shown().alerts);
+    return AlertTicker::anyUrgent(m_alerts);
 }
 
 QColor AlertsPanelModel::accentColor() const
@@ -141,7 +147,7 @@ QString AlertsPanelModel::alertSymbol() const
 
 QString AlertsPanelModel::countText() const
 {
-    return QString::number(shown().alerts.size());
+    return QString::number(m_alerts.size());
 }
 
 QVariantMap AlertsPanelModel::look() const

@@ -39,7 +39,7 @@ void AlertsPanelModel::setPlayer(AdhanPlayer *player)
 
 void AlertsPanelModel::refresh()
 {
-    m_alerts = AlertTicker::alertsInForce(shown(), scopeInForce());
+    m_alerts = AlertTicker::alertsInForce(shown(), alertsScope());
     const QList<AlertTicker::Segment> segments
         = AlertTicker::segments(m_alerts, shown(), metric());
     QList<QVariantList> rows;
@@ -101,15 +101,9 @@ QString AlertsPanelModel::blessingLine() const
     return direction + arabic + u" \u00B7 "_s + prayer;
 }
 
-QString AlertsPanelModel::scopeInForce() const
-{
-    // Without settings the range is the setting's default.
-    return settings() ? settings()->alertsScope() : u"city"_s;
-}
-
 AlertTicker::Quiet AlertsPanelModel::quiet() const
 {
-    return AlertTicker::quiet(shown(), scopeInForce());
+    return AlertTicker::quiet(shown(), alertsScope());
 }
 
 QString AlertsPanelModel::noAlertsText() const

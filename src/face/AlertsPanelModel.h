@@ -108,7 +108,6 @@ protected:
     void refresh() override;
 
 private:
-    QString scopeInForce() const;
     AlertTicker::Quiet quiet() const;
 
     QPointer<AdhanPlayer> m_player;

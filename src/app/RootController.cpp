@@ -417,9 +417,11 @@ void RootController::watchSettings()
                                &AppSettings::manualCityChanged, &AppSettings::manualPlaceIdChanged})
         connect(settings, changed, this, [this] { fixedAddressChanged(false); });
     connect(settings, &AppSettings::notifyModeChanged, this, &RootController::notifyModeChanged);
-    // The alerts on the face are of one range: a new range is asked for at
-    // once, not only when the settings window is closed in a way that says so.
-    connect(settings, &AppSettings::alertsScopeChanged, this, &RootController::applySettings);
+    // A new alert range starts no load of its own: it is picked in the
+    // settings window, perhaps after trying others, and each load asks every
+    // service (the maps lookups on the user's key among them). The load that
+    // closing the window starts asks for the range chosen; until it answers
+    // the face says the alerts are being checked.
 }
 
 void RootController::watchLocation()

@@ -87,7 +87,6 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: model.margin
-        width: Math.min(implicitWidth, parent.width - 2 * model.margin)
         z: 5
     }
 

@@ -56,6 +56,11 @@ bool BundleView::metric() const
     return m_settings ? m_settings->effectiveMetric() : DisplayFormat::effectiveMetric(QString());
 }
 
+QString BundleView::alertsScope() const
+{
+    return m_settings ? m_settings->alertsScope() : QStringLiteral("city");
+}
+
 bool BundleView::use24Hour() const
 {
     return m_settings && m_settings->use24HourClock();

@@ -45,6 +45,8 @@ protected:
     bool metric() const;
     bool use24Hour() const;
     QString learnAdhanButtonTitle() const;
+    // The alert range in force: the setting, or its default ("city").
+    QString alertsScope() const;
     // The look sized for the bundle's script.
     QVariantMap forScript(const QVariantMap &look) const;
 

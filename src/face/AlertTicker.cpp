@@ -89,8 +89,13 @@ QString separator()
 
 QList<Segment> segments(const ClockBundle &bundle, bool metric)
 {
+    return segments(bundle.alerts, bundle, metric);
+}
+
+QList<Segment> segments(const QList<Alert> &alerts, const ClockBundle &bundle, bool metric)
+{
     QList<Segment> list;
-    for (const Alert &alert : bundle.alerts)
+    for (const Alert &alert : alerts)
         list.append({mark(alert), summary(alert, bundle, metric), !list.isEmpty()});
     if (list.size() == 1)
         list.append({list.first().mark, list.first().summary, true});
@@ -123,11 +128,21 @@ QColor emergencyColour()
     return urgentColour();
 }
 
+bool ofRangeInForce(const ClockBundle &bundle, const QString &scopeInForce)
+{
+    return bundle.alertsScope && *bundle.alertsScope == LocalAlerts::normalizeScope(scopeInForce);
+}
+
+QList<Alert> alertsInForce(const ClockBundle &bundle, const QString &scopeInForce)
+{
+    return ofRangeInForce(bundle, scopeInForce) ? bundle.alerts : QList<Alert>();
+}
+
 Quiet quiet(const ClockBundle &bundle, const QString &scopeInForce)
 {
     // A list gathered for another range says nothing of this one, however
-    // empty it is.
-    if (!bundle.alertsScope || *bundle.alertsScope != LocalAlerts::normalizeScope(scopeInForce))
+    // empty or full it is.
+    if (!ofRangeInForce(bundle, scopeInForce))
         return Quiet::Checking;
     if (bundle.answered && bundle.answered->alerts == false)
         return Quiet::Unchecked;

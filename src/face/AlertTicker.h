@@ -33,16 +33,27 @@ struct Segment {
 };
 // One segment per alert; a lone alert twice, so it never scrolls alone.
 QList<Segment> segments(const ClockBundle &bundle, bool metric);
+// The same of `alerts`, worded with the bundle's labels.
+QList<Segment> segments(const QList<Alert> &alerts, const ClockBundle &bundle, bool metric);
 // The segments as one line: mark, space, summary, joined by the separator.
 QString text(const QList<Segment> &segments);
 
-// What the line of a bundle without alerts may say.
+// Whether the bundle's alerts were gathered for the range in force
+// (`scopeInForce` is the alert range setting as it stands). A bundle that
+// does not say which range they are of is of none.
+bool ofRangeInForce(const ClockBundle &bundle, const QString &scopeInForce);
+// The bundle's alerts when they are of the range in force, else none: the
+// alerts of another range, wider or narrower, are not this one's, and are
+// not shown as if they were until a load asks for this range.
+QList<Alert> alertsInForce(const ClockBundle &bundle, const QString &scopeInForce);
+
+// What the line without alerts of the range in force may say.
 enum class Quiet {
     // The alerts of the range in force were asked for (or read from a fresh
     // answer) and none came: "No active alerts".
     NoAlerts,
-    // The bundle's alerts are of another range, or it does not say which:
-    // those of the range in force are yet to come.
+    // The bundle's alerts, none or some, are of another range, or it does
+    // not say which: those of the range in force are yet to come.
     Checking,
     // The services did not answer and no fresh answer was kept.
     Unchecked,

@@ -39,7 +39,9 @@ void AlertsPanelModel::setPlayer(AdhanPlayer *player)
 
 void AlertsPanelModel::refresh()
 {
-    const QList<AlertTicker::Segment> segments = AlertTicker::segments(shown(), metric());
+    m_alerts = AlertTicker::alertsInForce(shown(), alertsScope());
+    const QList<AlertTicker::Segment> segments
+        = AlertTicker::segments(m_alerts, shown(), metric());
     QList<QVariantList> rows;
     for (const AlertTicker::Segment &s : segments)
         rows.append({s.afterSeparator ? AlertTicker::separator() : QString(), s.mark, s.summary});
@@ -101,9 +103,7 @@ QString AlertsPanelModel::blessingLine() const
 
 AlertTicker::Quiet AlertsPanelModel::quiet() const
 {
-    // Without settings the range is the setting's default.
-    const QString scope = settings() ? settings()->alertsScope() : u"city"_s;
-    return AlertTicker::quiet(shown(), scope);
+    return AlertTicker::quiet(shown(), alertsScope());
 }
 
 QString AlertsPanelModel::noAlertsText() const
@@ -119,7 +119,7 @@ QColor AlertsPanelModel::quietColor() const
 
 bool AlertsPanelModel::urgent() const
 {
-    return AlertTicker::anyUrgent(shown().alerts);
+    return AlertTicker::anyUrgent(m_alerts);
 }
 
 QColor AlertsPanelModel::accentColor() const
@@ -141,7 +141,7 @@ QString AlertsPanelModel::alertSymbol() const
 
 QString AlertsPanelModel::countText() const
 {
-    return QString::number(shown().alerts.size());
+    return QString::number(m_alerts.size());
 }
 
 QVariantMap AlertsPanelModel::look() const

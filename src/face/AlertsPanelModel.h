@@ -12,7 +12,9 @@
 // What AlertsPanel.qml shows: the emergency banner while the alarm sounds,
 // the now-playing block while an adhan rings, and the alerts bar: a quiet
 // line when there are no alerts, else a count and a ticker of every alert in
-// the bundle's order. The player is the shared one unless another is set.
+// the bundle's order. Only alerts gathered for the alert range in force
+// count: a bundle of another range shows the quiet line, saying the alerts
+// are being checked. The player is the shared one unless another is set.
 class AlertsPanelModel : public BundleView
 {
     Q_OBJECT
@@ -33,6 +35,7 @@ class AlertsPanelModel : public BundleView
     Q_PROPERTY(QString activeText READ activeText NOTIFY playerChanged)
     Q_PROPERTY(QString blessingLine READ blessingLine NOTIFY contentChanged)
 
+    // Alerts of the range in force are there to show.
     Q_PROPERTY(bool hasAlerts READ hasAlerts NOTIFY contentChanged)
     // "No active alerts" only when the alerts of the range in force were
     // asked for and none came; else that they are being or could not be
@@ -72,7 +75,7 @@ public:
     QString activeText() const;
     QString blessingLine() const;
 
-    bool hasAlerts() const { return !shown().alerts.isEmpty(); }
+    bool hasAlerts() const { return !m_alerts.isEmpty(); }
     QString noAlertsText() const;
     QColor quietColor() const;
     bool urgent() const;
@@ -109,6 +112,8 @@ private:
 
     QPointer<AdhanPlayer> m_player;
     QList<QMetaObject::Connection> m_watches;
+    // The bundle's alerts of the range in force.
+    QList<Alert> m_alerts;
     QString m_tickerText;
     FaceListModel m_segments;
 };

@@ -1,5 +1,6 @@
 #include "face/FaceFrame.h"
 
+#include "face/AlertTicker.h"
 #include "model/Theme.h"
 #include "platform/PositionSource.h"
 
@@ -38,15 +39,17 @@ QColor Pill::background() const
     return c;
 }
 
-QList<Pill> pills(const ClockBundle &bundle, bool sunAnswered)
+QList<Pill> pills(const ClockBundle &bundle, bool sunAnswered, const QString &alertsScope)
 {
     const auto answered = [&bundle](std::optional<bool> SourceAnswers::*source) {
         return !bundle.answered || (*bundle.answered).*source != false;
     };
+    const bool alertsInForce = AlertTicker::ofRangeInForce(bundle, alertsScope);
     return {
         {bundle.label(u"status_prayers"_s), true, 0},
         {bundle.label(u"status_weather"_s), bundle.weather.has_value(), 0},
-        {bundle.label(u"status_alerts"_s), answered(&SourceAnswers::alerts), bundle.alerts.size()},
+        {bundle.label(u"status_alerts"_s), alertsInForce && answered(&SourceAnswers::alerts),
+         alertsInForce ? bundle.alerts.size() : 0},
         {bundle.label(u"status_geo"_s), answered(&SourceAnswers::geo), 0},
         {u"NASA"_s, sunAnswered, 0},
     };

@@ -34,8 +34,10 @@ struct Pill {
 // Prayers, weather, alerts, place and the sun picture, left to right. A pill
 // reads OK only for what answered: the weather when the bundle has it, the
 // alerts and the place lookup as the bundle says of them (a bundle that does
-// not say counts as answered), the sun picture as `sunAnswered` says.
-QList<Pill> pills(const ClockBundle &bundle, bool sunAnswered);
+// not say counts as answered), the sun picture as `sunAnswered` says. The
+// alerts count only when gathered for `alertsScope`, the range in force:
+// those of another range are yet to be asked for ("Alerts: —").
+QList<Pill> pills(const ClockBundle &bundle, bool sunAnswered, const QString &alertsScope);
 
 // "Data network: On device · Everywhere"; nothing without sources.
 std::optional<QString> networkLine(const ClockBundle &bundle);

@@ -31,7 +31,7 @@ void FaceFrameModel::refresh()
 {
     QList<QVariantList> rows;
     for (const FaceFrame::Pill &pill :
-         FaceFrame::pills(shown(), SunPictureStatus::shared().answered()))
+         FaceFrame::pills(shown(), SunPictureStatus::shared().answered(), alertsScope()))
         rows.append({pill.text(), pill.textColour(), pill.background()});
     m_pills.setRows(rows);
     // The identifier the settings made sure of when they were built: the

@@ -123,6 +123,7 @@ Window {
         color: Theme.line
     }
 
+    // The panes end above the save notice while it shows.
     StackLayout {
         objectName: "panes"
         anchors.left: parent.left
@@ -130,6 +131,7 @@ Window {
         anchors.top: tabs.bottom
         anchors.bottom: parent.bottom
         anchors.margins: SettingsStyle.inset
+        anchors.bottomMargin: SettingsStyle.inset + saveNotice.model.bottomRoom
         currentIndex: frameModel.selectedIndex
 
         GeneralPane {
@@ -168,13 +170,12 @@ Window {
         }
     }
 
-    // What could not be saved, over the pane.
+    // What could not be saved, in its own place under the panes.
     SaveNoticeBar {
+        id: saveNotice
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: model.margin
-        width: Math.min(implicitWidth, parent.width - 2 * model.margin)
-        z: 5
     }
 
     Shortcut {

@@ -2,8 +2,8 @@ import QtQuick
 import Sorvane
 
 // The line that tells the user what could not be saved, with "OK" to put it
-// away. Its parent places it; it shows only while there is
-// something to tell.
+// away. Its parent places it; its size is the model's, worked out for the
+// parent's width. It shows only while there is something to tell.
 Rectangle {
     id: root
     objectName: "saveNotice"
@@ -12,12 +12,12 @@ Rectangle {
 
     SaveNoticeModel {
         id: notice
+        availableWidth: root.parent ? root.parent.width : 0
     }
 
     visible: notice.shown
-    implicitWidth: Math.min(notice.maximumWidth, message.implicitWidth + button.width
-                            + 3 * notice.padding)
-    implicitHeight: Math.max(message.implicitHeight, button.height) + 2 * notice.padding
+    implicitWidth: notice.barWidth
+    implicitHeight: notice.barHeight
     radius: notice.radius
     color: notice.fill
     border.color: notice.outline
@@ -43,8 +43,8 @@ Rectangle {
         anchors.right: parent.right
         anchors.rightMargin: notice.padding
         anchors.verticalCenter: parent.verticalCenter
-        width: label.implicitWidth + 2 * notice.padding
-        height: label.implicitHeight + notice.padding
+        width: notice.buttonWidth
+        height: notice.buttonHeight
         radius: height / 2
         color: notice.buttonFill
 

@@ -478,13 +478,24 @@ protected:
     }
 
     // Earthquake questions of the range with this radius (75 km the city,
-    // 450 km the province).
-    qsizetype quakeQuestions(const QString &radiusKm) const
+    // 450 km the province), or of any range.
+    qsizetype quakeQuestions(const QString &radiusKm = {}) const
     {
         qsizetype count = 0;
         for (const auto &request : server.received()) {
             if (request.path == quakePath
-                && request.query.queryItemValue(u"maxradiuskm"_s) == radiusKm)
+                && (radiusKm.isEmpty()
+                    || request.query.queryItemValue(u"maxradiuskm"_s) == radiusKm))
+                ++count;
+        }
+        return count;
+    }
+    // Questions to the maps service, on the user's key.
+    qsizetype mapsQuestions() const
+    {
+        qsizetype count = 0;
+        for (const auto &request : server.received()) {
+            if (request.path.startsWith(u"/maps/api/"_s))
                 ++count;
         }
         return count;
@@ -529,12 +540,16 @@ protected:
 
     inline static const QString quakePath = u"/fdsnws/event/1/query"_s;
     inline static const QString noAlerts = u"No active alerts"_s;
+    inline static const QString checking = u"Checking alerts\u2026"_s;
     AlertsPanelModel panel;
 };
 
 } // namespace
 
-TEST_F(AlertRangeTest, ANewRangeIsAskedForAtOnceAndTheFaceClaimsNothingUntilItAnswers)
+// The range is chosen in the settings window, perhaps after trying each
+// one. Choosing loads nothing; the load that closing the window starts is
+// the one that asks for the range chosen, and the only one.
+TEST_F(AlertRangeTest, TheRangeChosenIsAskedForByTheOneLoadOfTheWindowsClose)
 {
     acceptTerms();
     knowNewYork();
@@ -542,14 +557,35 @@ TEST_F(AlertRangeTest, ANewRangeIsAskedForAtOnceAndTheFaceClaimsNothingUntilItAn
     ASSERT_TRUE(settle());
     EXPECT_EQ(quakeQuestions(u"75"_s), 1);
     EXPECT_EQ(panel.noAlertsText(), noAlerts) << "the city was asked and is quiet";
+    const qsizetype loadMaps = mapsQuestions();
+    ASSERT_GT(loadMaps, 0) << "a load asks the maps service";
+    const qsizetype loadsBefore = forecasts();
+    const qsizetype quakesBefore = quakeQuestions();
+    const qsizetype mapsBefore = mapsQuestions();
 
-    // The range changes in the settings window, before it is closed.
+    // Every range in turn, ending on the province, in the open window.
+    controller.setShowSettings(true);
+    for (const QString &range : {u"province"_s, u"region"_s, u"country"_s, u"continent"_s,
+                                 u"city"_s, u"province"_s}) {
+        SCOPED_TRACE(range.toStdString());
+        settings->setAlertsScope(range);
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(forecasts(), loadsBefore) << "no load while the range is being chosen";
+        EXPECT_EQ(quakeQuestions(), quakesBefore);
+        EXPECT_EQ(mapsQuestions(), mapsBefore);
+        EXPECT_EQ(panel.noAlertsText(), range == u"city"_s ? noAlerts : checking)
+            << "the city's quiet says nothing of another range";
+    }
+    EXPECT_FALSE(provinceAnswerKept());
+
+    // The window closes as the view closes it: its apply, then its going.
     holdQuakeAnswers();
-    settings->setAlertsScope(u"province"_s);
+    controller.applySettings();
+    controller.setShowSettings(false);
     ASSERT_TRUE(eventually([this] { return server.waitingForRelease() == 1; }))
-        << "the new range is asked for";
+        << "the range chosen is asked for";
     EXPECT_EQ(quakeQuestions(u"450"_s), 1);
-    EXPECT_NE(panel.noAlertsText(), noAlerts) << "the city's quiet says nothing of the province";
+    EXPECT_EQ(panel.noAlertsText(), checking) << "until it answers";
     EXPECT_FALSE(provinceAnswerKept());
 
     server.release();
@@ -557,15 +593,10 @@ TEST_F(AlertRangeTest, ANewRangeIsAskedForAtOnceAndTheFaceClaimsNothingUntilItAn
     EXPECT_EQ(engine.bundle()->alertsScope, u"province"_s);
     EXPECT_EQ(panel.noAlertsText(), noAlerts) << "asked, answered, quiet";
     EXPECT_TRUE(provinceAnswerKept());
-
-    // Closing the window reloads once more, as it always did, and asks again.
-    server.onGet(quakePath, fixture("local/usgs_empty.json"));
-    controller.setShowSettings(true);
-    controller.applySettings();
-    controller.setShowSettings(false);
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(quakeQuestions(u"450"_s), 2);
+    EXPECT_EQ(forecasts(), loadsBefore + 1) << "one load";
+    EXPECT_EQ(quakeQuestions(), quakesBefore + 1);
     EXPECT_EQ(quakeQuestions(u"75"_s), 1);
+    EXPECT_EQ(mapsQuestions(), mapsBefore + loadMaps) << "one load's maps lookups";
 }
 
 // An earlier run on the city range left its bundle; the range is now the

@@ -9,6 +9,7 @@
 #include "platform/AppEvents.h"
 #include "platform/Preferences.h"
 #include "platform/SaveNotice.h"
+#include "settings_window/AlertsPaneModel.h"
 #include "support/FullDisk.h"
 #include "support/OffscreenRender.h"
 #include "support/Pixels.h"
@@ -318,6 +319,64 @@ TEST_F(RootViewTest, ClosingTheSettingsWithItsOwnButtonAppliesAsDoneDoes)
     ASSERT_TRUE(settle());
     EXPECT_EQ(notices.reschedules.last().bundle.method->key, u"Makkah"_s)
         << "the adhan times follow";
+}
+
+// However the settings window is put away, trying every alert range in it
+// costs the one load its closing starts, and that load asks for the range
+// chosen last.
+TEST_F(RootViewTest, TryingEveryAlertRangeAndPuttingTheWindowAwayLoadsOnce)
+{
+    acceptTerms();
+    settings->setLastKnownLat(nyLat);
+    settings->setLastKnownLon(nyLon);
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(controller.showsFace());
+
+    const struct {
+        const char *name;
+        std::function<void(QQuickWindow *)> putAway;
+    } ways[] = {
+        {"Done",
+         [](QQuickWindow *sheet) {
+             QQuickItem *done = OffscreenRender::findItem(sheet->contentItem(), u"doneButton"_s);
+             ASSERT_NE(done, nullptr);
+             const QPointF centre
+                 = done->mapToScene(QPointF(done->width() / 2, done->height() / 2));
+             QTest::mouseClick(sheet, Qt::LeftButton, {}, centre.toPoint());
+         }},
+        {"its title bar's button", [](QQuickWindow *sheet) { sheet->close(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        QMetaObject::invokeMethod(layer(u"faceLayer"_s), "settingsRequested");
+        ASSERT_TRUE(eventually([this] { return settingsWindow() != nullptr; }));
+        QQuickWindow *sheet = settingsWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        QObject *frame = sheet->property("frame").value<QObject *>();
+        ASSERT_TRUE(
+            QMetaObject::invokeMethod(frame, "selectIndex", Q_ARG(int, int(SettingsPane::Alerts))));
+        auto *alerts = sheet->findChild<AlertsPaneModel *>(u"alertsModel"_s);
+        ASSERT_NE(alerts, nullptr);
+        ASSERT_TRUE(settle());
+        const qsizetype loads = forecasts();
+
+        // The five ranges in turn, and back to the first of them.
+        const int rows = alerts->range()->choices()->count();
+        ASSERT_EQ(rows, 5);
+        for (int row = 0; row <= rows; ++row) {
+            alerts->range()->choose((row + 1) % rows);
+            ASSERT_TRUE(settle());
+        }
+        const QString chosen = settings->alertsScope();
+        EXPECT_EQ(forecasts(), loads) << "nothing loads while the window is open";
+
+        way.putAway(sheet);
+        ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(forecasts(), loads + 1) << "one load, not one for each way of saying close";
+        EXPECT_EQ(engine.bundle()->alertsScope, chosen);
+    }
 }
 
 TEST_F(RootViewTest, ASettingThatCannotBeSavedIsToldOverTheFaceAheadOfWhatFailedFirst)

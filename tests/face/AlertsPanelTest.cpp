@@ -240,6 +240,63 @@ TEST_F(AlertsPanelTest, NoActiveAlertsOnlyForTheRangeInForceAskedAndFoundQuiet)
     EXPECT_EQ(alerts.noAlertsText(), u"Checking alerts\u2026"_s);
 }
 
+// The New York bundle holds three alerts gathered for the city. Under
+// another range they are not that range's: neither the bar, its count and
+// its ticker nor the quiet line presents them as such until a load asks.
+TEST_F(AlertsPanelTest, AlertsOfAnotherRangeAreNotShownAsTheRangeInForces)
+{
+    const ClockBundle city = newYork();
+    ASSERT_EQ(city.alertsScope, u"city"_s);
+    ASSERT_EQ(city.alerts.size(), 3);
+    ClockBundle unsaid = city;
+    unsaid.alertsScope.reset();
+    const struct {
+        const char *name;
+        ClockBundle bundle;
+        QString setting;
+        bool shown;
+    } cases[] = {
+        {"the range they were gathered for", city, u"city"_s, true},
+        {"a wider range", city, u"province"_s, false},
+        {"the widest range", city, u"continent"_s, false},
+        {"a bundle that does not say their range", unsaid, u"city"_s, false},
+    };
+    AlertsPanelModel alerts;
+    QAbstractItemModelTester tester(alerts.segments());
+    alerts.setSettings(rig.settings.get());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.settings->setAlertsScope(c.setting);
+        alerts.setBundle(BundleRef(c.bundle));
+        EXPECT_EQ(alerts.hasAlerts(), c.shown);
+        EXPECT_EQ(alerts.countText(), c.shown ? u"3"_s : u"0"_s);
+        EXPECT_EQ(alerts.segments()->rowCount(), c.shown ? 3 : 0);
+        EXPECT_EQ(alerts.tickerText().isEmpty(), !c.shown);
+        EXPECT_EQ(alerts.urgent(), c.shown) << "one of the three is urgent";
+        if (!c.shown) {
+            EXPECT_EQ(alerts.noAlertsText(), u"Checking alerts\u2026"_s);
+            EXPECT_EQ(alerts.quietColor(), Theme::textMuted());
+        }
+    }
+
+    // On the face: the quiet line says the new range is being checked, and
+    // the bar and its ticker come back when the range is the alerts' again.
+    PanelStage stage("AlertsPanel {}", 1252, 400);
+    ASSERT_TRUE(stage.ok());
+    stage.set("settings", QVariant::fromValue(rig.settings.get()));
+    stage.set("bundle", handed(city));
+    rig.settings->setAlertsScope(u"province"_s);
+    stage.shoot(u"alerts-panel-another-range@2x.png"_s);
+    EXPECT_FALSE(stage.find("alertsBar")->isVisible());
+    ASSERT_TRUE(stage.find("quietLine")->isVisible());
+    EXPECT_EQ(stage.item()->property("model").value<AlertsPanelModel *>()->noAlertsText(),
+              u"Checking alerts\u2026"_s);
+    rig.settings->setAlertsScope(u"city"_s);
+    stage.shoot(u"alerts-panel-range-in-force@2x.png"_s);
+    EXPECT_TRUE(stage.find("alertsBar")->isVisible());
+    EXPECT_FALSE(stage.find("quietLine")->isVisible());
+}
+
 TEST_F(AlertsPanelTest, TheBannerAndTheAdhanComeAndGoWithThePlayer)
 {
     AlertsPanelModel alerts;

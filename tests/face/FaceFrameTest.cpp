@@ -44,10 +44,13 @@ TEST(FaceFrame, TheCityAndTheLearnButtonsTitle)
 
 namespace {
 
+// The fixtures' alerts were gathered for the city, the range in force.
+const QString city = u"city"_s;
+
 QStringList pillTexts(const ClockBundle &bundle, bool sunAnswered = true)
 {
     QStringList list;
-    for (const FaceFrame::Pill &pill : FaceFrame::pills(bundle, sunAnswered))
+    for (const FaceFrame::Pill &pill : FaceFrame::pills(bundle, sunAnswered, city))
         list << pill.text();
     return list;
 }
@@ -64,7 +67,7 @@ TEST(FaceFrame, StatusPills)
     EXPECT_EQ(pillTexts(bundle),
               (QStringList{"Prayers: OK", "Weather: —", "Alerts: OK", "Geo: OK", "NASA: OK"}));
 
-    const QList<FaceFrame::Pill> pills = FaceFrame::pills(bundle, true);
+    const QList<FaceFrame::Pill> pills = FaceFrame::pills(bundle, true, city);
     const FaceFrame::Pill &weather = pills[1];
     EXPECT_FALSE(weather.ok);
     EXPECT_EQ(weather.textColour(), Theme::textMuted());
@@ -84,13 +87,13 @@ TEST(FaceFrame, APillReadsOKOnlyForWhatAnswered)
     offline.answered = SourceAnswers{.alerts = false, .geo = false};
     EXPECT_EQ(pillTexts(offline, false),
               (QStringList{"Prayers: OK", "Weather: —", "Alerts: —", "Geo: —", "NASA: —"}));
-    for (const FaceFrame::Pill &pill : FaceFrame::pills(offline, false).mid(1))
+    for (const FaceFrame::Pill &pill : FaceFrame::pills(offline, false, city).mid(1))
         EXPECT_EQ(pill.textColour(), Theme::textMuted()) << pill.text().toStdString();
 
     // Alerts kept from an earlier answer still count, in the muted colour.
     ClockBundle kept = newYork();
     kept.answered = SourceAnswers{.alerts = false, .geo = true};
-    const QList<FaceFrame::Pill> pills = FaceFrame::pills(kept, true);
+    const QList<FaceFrame::Pill> pills = FaceFrame::pills(kept, true, city);
     EXPECT_EQ(pills[2].text(), u"Alerts: 3"_s);
     EXPECT_FALSE(pills[2].ok);
     EXPECT_EQ(pills[3].text(), u"Geo: OK"_s);
@@ -102,6 +105,39 @@ TEST(FaceFrame, APillReadsOKOnlyForWhatAnswered)
     answered.answered = SourceAnswers{.alerts = true, .geo = false};
     EXPECT_EQ(pillTexts(answered),
               (QStringList{"Prayers: OK", "Weather: OK", "Alerts: OK", "Geo: —", "NASA: OK"}));
+}
+
+// Alerts gathered for another range than the one in force are not its
+// alerts, many or none: the pill waits for the load that asks for it.
+TEST(FaceFrame, TheAlertsPillCountsOnlyAlertsOfTheRangeInForce)
+{
+    const ClockBundle city = newYork();
+    ClockBundle quietCity = city;
+    quietCity.alerts.clear();
+    ClockBundle unsaid = city;
+    unsaid.alertsScope.reset();
+    const struct {
+        const char *name;
+        ClockBundle bundle;
+        QString range;
+        QString text;
+        bool ok;
+    } cases[] = {
+        {"three alerts of the range in force", city, u"city"_s, u"Alerts: 3"_s, true},
+        {"the same range as the setting writes it", city, u" City "_s, u"Alerts: 3"_s, true},
+        {"three alerts of the city, the province in force", city, u"province"_s,
+         u"Alerts: —"_s, false},
+        {"the city quiet, the continent in force", quietCity, u"continent"_s, u"Alerts: —"_s,
+         false},
+        {"the city quiet and in force", quietCity, u"city"_s, u"Alerts: OK"_s, true},
+        {"a bundle that does not say its range", unsaid, u"city"_s, u"Alerts: —"_s, false},
+    };
+    for (const auto &c : cases) {
+        const FaceFrame::Pill alerts = FaceFrame::pills(c.bundle, true, c.range)[2];
+        EXPECT_EQ(alerts.text(), c.text) << c.name;
+        EXPECT_EQ(alerts.ok, c.ok) << c.name;
+        EXPECT_EQ(alerts.textColour(), c.ok ? Theme::green() : Theme::textMuted()) << c.name;
+    }
 }
 
 TEST(FaceFrame, SourcesAndTheClockLine)
@@ -164,6 +200,11 @@ TEST(FaceFrameModel, FollowsTheBundleAndTheSettings)
     r.settings->setLearnAdhanButtonTitle(u"  Learn with us  "_s);
     EXPECT_EQ(frame.learnTitle(), u"Learn with us"_s);
 
+    EXPECT_EQ(texts(frame.pills(), "text")[2], u"Alerts: 3"_s);
+    // Another range chosen: its alerts are yet to be asked for.
+    r.settings->setAlertsScope(u"province"_s);
+    EXPECT_EQ(texts(frame.pills(), "text")[2], u"Alerts: —"_s);
+    r.settings->setAlertsScope(u"city"_s);
     EXPECT_EQ(texts(frame.pills(), "text")[2], u"Alerts: 3"_s);
     EXPECT_TRUE(frame.showSources());
     EXPECT_EQ(frame.clockTopMargin(), 4);

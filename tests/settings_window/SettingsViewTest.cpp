@@ -18,6 +18,7 @@
 #include "support/LoginItems.h"
 #include "support/OffscreenRender.h"
 #include "support/ToneRecording.h"
+#include "ui/SaveNoticeModel.h"
 
 #include <QFile>
 #include <QQmlApplicationEngine>
@@ -474,6 +475,110 @@ TEST_F(SettingsViewTest, ASettingThatCannotBeSavedIsNamedFirstAndEachLaterChange
     EXPECT_EQ(shown(), "This clock's identity could not be saved: File too large.");
     SaveNotice::shared().saved(SaveNotice::Kept::Identity);
     EXPECT_EQ(shown(), "") << "everything that failed is saved again";
+}
+
+// The bar that tells what could not be saved has a place of its own under
+// the panes: on every pane, scrolled to its top and to each of its fields
+// and controls in turn, nothing of the pane that shows lies under the bar,
+// and each field can be brought wholly into sight inside the window.
+TEST_F(SettingsViewTest, TheSaveNoticeCoversNoFieldOfAnyPane)
+{
+    // The fixed address shows its field.
+    settings->setUseManualLocation(true);
+    ASSERT_TRUE(open(SettingsPane::General));
+    // The longest notice: the disk fills up with all three kinds unsaved.
+    SaveNotice::shared().saveFailed(SaveNotice::Kept::Identity, u"File too large"_s);
+    SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule, u"File too large"_s);
+    {
+        const FullDisk disk(64);
+        settings->setUse24HourClock(!settings->use24HourClock());
+        Preferences::standard().sync();
+    }
+    QCoreApplication::sendPostedEvents(&SaveNotice::shared());
+    settle();
+    ASSERT_TRUE(showing(u"saveNotice"_s));
+    EXPECT_TRUE(item(u"saveNoticeText"_s)
+                    ->property("text")
+                    .toString()
+                    .startsWith(u"Your settings, the prayer notification schedule and this "_s));
+
+    const auto sceneBox = [](const QQuickItem *it) {
+        return it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+    };
+    const QRectF windowBox(0, 0, window->width(), window->height());
+    QQuickItem *bar = item(u"saveNotice"_s);
+    const QRectF barBox = sceneBox(bar);
+    EXPECT_TRUE(windowBox.contains(barBox));
+    auto *notice = bar->property("model").value<SaveNoticeModel *>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(bar->height(), notice->barHeight()) << "its height is the model's";
+    EXPECT_EQ(bar->width(), notice->barWidth());
+    QQuickItem *text = item(u"saveNoticeText"_s);
+    EXPECT_GT(text->property("lineCount").toInt(), 1) << "a notice long enough to wrap";
+    EXPECT_LE(text->property("contentHeight").toReal(), notice->textHeight())
+        << "the text fits the height worked out for it";
+    EXPECT_LE(sceneBox(text).bottom(), barBox.bottom());
+    EXPECT_LE(sceneBox(item(u"panes"_s)).bottom(), barBox.top()) << "the panes end above it";
+
+    // Every field and control of a form, outermost only (a control's own
+    // parts, and the form's scroll bar, are not counted).
+    const std::function<void(QQuickItem *, QList<QQuickItem *> &)> controlsIn
+        = [&](QQuickItem *parent, QList<QQuickItem *> &found) {
+              const QList<QQuickItem *> children = parent->childItems();
+              for (QQuickItem *child : children) {
+                  if (!child->isVisible() || child->inherits("QQuickScrollBar"))
+                      continue;
+                  if (child->inherits("QQuickControl") || child->inherits("QQuickTextInput")
+                      || child->inherits("QQuickTextEdit"))
+                      found.append(child);
+                  else
+                      controlsIn(child, found);
+              }
+          };
+
+    const QString panes[] = {u"generalPane"_s, u"adhanPane"_s, u"alertsPane"_s,
+                             u"locationPane"_s, u"apiPane"_s,   u"accountPane"_s};
+    for (int index = 0; index < SettingsPanes::count; ++index) {
+        const QString &name = panes[index];
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(click(u"tab"_s + QString::number(index)));
+        ASSERT_TRUE(showing(name));
+        QQuickItem *form = item(name);
+        const QRectF view = sceneBox(form).intersected(windowBox);
+        EXPECT_FALSE(view.intersects(barBox));
+        QList<QQuickItem *> controls;
+        controlsIn(form->property("contentItem").value<QQuickItem *>(), controls);
+        ASSERT_FALSE(controls.isEmpty());
+
+        // What shows of each control, the form at its top.
+        for (QQuickItem *control : std::as_const(controls)) {
+            const QRectF seen = sceneBox(control).intersected(view);
+            EXPECT_FALSE(seen.intersects(barBox))
+                << control->objectName().toStdString() << " at the top of the form";
+        }
+        save(u"settings-save-notice-"_s + name + u".png"_s);
+
+        // Each control scrolled into sight: wholly in the window, above the bar.
+        const qreal most = std::max(0.0, form->property("contentHeight").toReal() - form->height());
+        for (QQuickItem *control : std::as_const(controls)) {
+            const qreal top = control->mapToItem(form, QPointF(0, 0)).y()
+                              + form->property("contentY").toReal();
+            form->setProperty("contentY", std::clamp(top - 8, 0.0, most));
+            settle();
+            const QRectF box = sceneBox(control);
+            const std::string what = control->objectName().toStdString() + " "
+                                     + control->metaObject()->className();
+            EXPECT_TRUE(view.contains(box)) << what << " cannot be brought into sight";
+            EXPECT_TRUE(windowBox.contains(box)) << what;
+            EXPECT_FALSE(box.intersects(barBox)) << what;
+        }
+        form->setProperty("contentY", 0.0);
+        settle();
+    }
+    ASSERT_TRUE(click(u"tab0"_s));
+    scrollTo(u"generalPane"_s, u"displaySection"_s);
+    save(u"settings-save-notice-display-name.png"_s);
+    EXPECT_FALSE(sceneBox(item(u"displayNameField"_s)).intersects(barBox));
 }
 
 TEST_F(SettingsViewTest, TheAdhanPaneShowsEachSectionAndItsSwitchChangesTheFooter)

@@ -143,7 +143,9 @@ void panelsForABundle(benchmark::State &state)
             benchmark::DoNotOptimize(EventChips::detail(event, days));
             benchmark::DoNotOptimize(EventChips::countdown(event, bundle));
         }
-        benchmark::DoNotOptimize(FaceFrame::pills(bundle, true));
+        // The range the bundle's alerts were gathered for is the one in force.
+        benchmark::DoNotOptimize(
+            FaceFrame::pills(bundle, true, bundle.alertsScope.value_or(QStringLiteral("city"))));
         benchmark::DoNotOptimize(FaceFrame::creditsLine(bundle));
     }
 }

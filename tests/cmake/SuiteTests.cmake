@@ -11,6 +11,7 @@
 #   SORVANE_SUITE_ALONE       Suite.Test names run each in a process of its own
 #   SORVANE_SUITE_ENVIRONMENT the tests' environment (NAME=value list)
 #   SORVANE_SUITE_TIMEOUT     seconds a single test may take before it counts as hung
+#   SORVANE_SUITE_LONG        Suite=seconds: a suite whose tests may each take longer
 #
 # An executable that cannot list its tests, or lists none, gets one entry
 # that fails, naming it: a run in which its tests never ran is no pass.
@@ -71,15 +72,21 @@ foreach(line IN LISTS lines)
 endforeach()
 
 # More tests, earlier: the long suites start first on a machine of few cores.
-function(sorvane_suite_entry name filter count)
+function(sorvane_suite_entry name suite filter count)
     add_test("${name}" "${SORVANE_SUITE_EXECUTABLE}" "--gtest_filter=${filter}")
     set(SORVANE_SUITE_ENTRIES ${SORVANE_SUITE_ENTRIES} "${name}" PARENT_SCOPE)
+    set(limit ${SORVANE_SUITE_TIMEOUT})
+    foreach(long IN LISTS SORVANE_SUITE_LONG)
+        if(long MATCHES "^${suite}=([0-9]+)$")
+            set(limit ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
     # Each test ends the process, naming itself, once it runs past its own
     # limit; the entry's limit is only the last resort of a process that
     # cannot end itself.
-    math(EXPR timeout "${SORVANE_SUITE_TIMEOUT} * ${count} + 60")
+    math(EXPR timeout "${limit} * ${count} + 60")
     set_tests_properties("${name}" PROPERTIES
-        ENVIRONMENT "${SORVANE_SUITE_ENVIRONMENT};SORVANE_TEST_HANG_SECONDS=${SORVANE_SUITE_TIMEOUT}"
+        ENVIRONMENT "${SORVANE_SUITE_ENVIRONMENT};SORVANE_TEST_HANG_SECONDS=${limit}"
         TIMEOUT ${timeout}
         COST ${count})
 endfunction()
@@ -98,9 +105,9 @@ foreach(suite IN LISTS suites)
             list(JOIN alone_${suite} ":" others)
             string(APPEND filter "-${others}")
         endif()
-        sorvane_suite_entry("${SORVANE_SUITE_PREFIX}${suite}" "${filter}" ${count_${suite}})
+        sorvane_suite_entry("${SORVANE_SUITE_PREFIX}${suite}" "${suite}" "${filter}" ${count_${suite}})
     endif()
     foreach(test IN LISTS alone_${suite})
-        sorvane_suite_entry("${SORVANE_SUITE_PREFIX}${test}" "${test}" 1)
+        sorvane_suite_entry("${SORVANE_SUITE_PREFIX}${test}" "${suite}" "${test}" 1)
     endforeach()
 endforeach()

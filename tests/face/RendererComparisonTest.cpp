@@ -39,6 +39,11 @@ public:
         environment.insert(u"SORVANE_SCREENSHOT_DIR"_s, folder);
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         environment.remove(u"QT_QUICK_BACKEND"_s);
+        // The run's tests are this suite's again, not tests of their own:
+        // each has the usual time before it counts as hung, and what they
+        // skip is this executable's to tell.
+        environment.remove(u"SORVANE_TEST_HANG_SECONDS"_s);
+        environment.remove(u"SORVANE_SKIPPED_LOG"_s);
         // The offscreen platform draws with OpenGL through the display's, when it has one.
         if (display.isEmpty())
             environment.remove(u"DISPLAY"_s);
@@ -66,6 +71,11 @@ public:
         if (m_run.exitStatus() != QProcess::NormalExit)
             return u"the %1 run crashed: %2"_s.arg(m_renderer,
                                                    QString::fromLocal8Bit(m_run.readAll().right(2000)));
+        // A picture test that failed or hung there is told here.
+        if (m_run.exitCode() != 0)
+            return u"the %1 run failed (%2): %3"_s.arg(
+                m_renderer, QString::number(m_run.exitCode()),
+                QString::fromLocal8Bit(m_run.readAll().right(2000)));
         return {};
     }
 

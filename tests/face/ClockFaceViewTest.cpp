@@ -95,6 +95,12 @@ QRectF sceneRect(const QQuickItem *item)
     return item->mapRectToItem(face, QRectF(0, 0, item->width(), item->height()));
 }
 
+// Where an item covers the window, in pixels.
+QRectF covered(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
 // The middle row's three columns end inside it; the Qibla cards end with it
 // and stand flush with the panels above and below, at their own size, their
 // captions as large as the texts beside them.
@@ -436,12 +442,6 @@ QList<QQuickItem *> shownItems(QQuickItem *root)
     return items;
 }
 
-// Where an item covers the window, in pixels.
-QRectF covered(const QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
 // The box shows no line of what lies under it (`behind`) anywhere inside
 // its rim. Its texts never take that colour: they are lighter than its fill.
 void expectWhole(const QImage &picture, const QQuickItem *box, const QColor &behind,
@@ -458,11 +458,50 @@ void expectWhole(const QImage &picture, const QQuickItem *box, const QColor &beh
                        << seam.value_or(QPoint()).x() << "," << seam.value_or(QPoint()).y();
 }
 
+// Every side of the box's outline shows in the picture: at the middle of
+// the top, the bottom, the left and the right, at least a third of the
+// stroke it draws (what a stroke split over two pixels shows at the least,
+// read against the face's colours; see Pixels::outlineInk). A box whose
+// fill runs flat into what lies behind it shows none.
+void expectOutlined(const QImage &picture, const QQuickItem *box, const QString &what)
+{
+    const QObject *border = box->property("border").value<QObject *>();
+    ASSERT_NE(border, nullptr) << qPrintable(what);
+    const QRectF area = covered(box);
+    const qreal thick = border->property("width").toReal() * area.height() / box->height();
+    const QColor stroke = border->property("color").value<QColor>();
+    const struct {
+        Pixels::Side side;
+        const char *name;
+    } sides[] = {{Pixels::Side::Top, "top"},
+                 {Pixels::Side::Bottom, "bottom"},
+                 {Pixels::Side::Left, "left"},
+                 {Pixels::Side::Right, "right"}};
+    for (const auto &[side, name] : sides) {
+        const qreal ink = Pixels::outlineInk(picture, area, side, stroke);
+        EXPECT_GE(ink, thick / 3) << qPrintable(what) << ": no outline at its " << name << " ("
+                                  << ink << " of " << thick << " pixels) at " << area.x() << ","
+                                  << area.y() << " " << area.width() << "x" << area.height();
+    }
+}
+
+// What the face shows a box as, for a message.
+QString named(const QQuickItem *item)
+{
+    QString name = item->objectName();
+    if (name.isEmpty())
+        name = item->property("title").toString();
+    if (name.isEmpty())
+        name = QString::fromLatin1(item->metaObject()->className());
+    return name;
+}
+
 } // namespace
 
 // At common window sizes the face is scaled by a fraction of a pixel: every
-// rounded box is painted whole, and the status pills, the alerts badge and
-// the date chips show no line of the background through them.
+// rounded box is painted whole, with its outline on all four sides, and the
+// status pills, the alerts badge and the date chips show no line of the
+// background through them.
 TEST(ClockFaceView, NoRoundedBoxComesApartAtCommonWindowSizes)
 {
     Rig r;
@@ -498,6 +537,23 @@ TEST(ClockFaceView, NoRoundedBoxComesApartAtCommonWindowSizes)
             expectWhole(picture, chip, Theme::panel(), chip->property("name").toString());
         }
         EXPECT_GT(chips, 0) << "a date chip in full view";
+
+        int outlined = 0;
+        int buttons = 0;
+        const QRectF window(QPointF(0, 0), QSizeF(size.width, size.height));
+        for (const QQuickItem *item : shownItems(face.item())) {
+            const QObject *border = item->property("border").value<QObject *>();
+            if (!item->inherits("RoundedBox") || !border
+                || !(border->property("width").toReal() > 0)
+                || border->property("color").value<QColor>().alpha() == 0
+                || !window.adjusted(4, 4, -4, -4).contains(covered(item)))
+                continue;
+            ++outlined;
+            buttons += item->objectName().startsWith(u"button-"_s) ? 1 : 0;
+            expectOutlined(picture, item, named(item));
+        }
+        EXPECT_EQ(buttons, 7) << "the centre column's tool buttons";
+        EXPECT_GE(outlined, 14) << "and the seven panels about them";
     }
 }
 

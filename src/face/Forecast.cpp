@@ -8,10 +8,12 @@
 #include "ui/TextStyles.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <QHash>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -95,7 +97,7 @@ qreal rowHeight(qreal height, int rows)
     return each > 1 ? each : 1;
 }
 
-CardLook cardLook(qreal rowHeight, bool rightToLeft)
+CardLook cardLook(qreal rowHeight, bool rightToLeft, const QList<Card> &cards)
 {
     using TextStyles::Style;
     const bool roomy = rowHeight >= 88;
@@ -119,15 +121,42 @@ CardLook cardLook(qreal rowHeight, bool rightToLeft)
          {&l.weekdayFont, &l.temperatureFont, &l.windFont, &l.humidityFont, &l.precipitationFont})
         *font = FaceLook::forScript(*font, rightToLeft);
 
-    auto line = [](const QFont &font) { return QFontMetricsF(font).height(); };
-    const qreal windLine = std::max(Symbols::side(l.windSymbolSize), line(l.windFont));
+    // The tallest line each of the cards' texts makes.
+    const auto line = [&cards](const QFont &font, QString (*text)(const Card &)) {
+        qreal tallest = lineHeight(font);
+        for (const Card &c : cards)
+            tallest = std::max(tallest, lineHeight(font, text(c)));
+        return tallest;
+    };
+    const qreal weekdayLine = line(l.weekdayFont, [](const Card &c) { return c.weekday; });
+    const qreal temperatureLine
+        = line(l.temperatureFont, [](const Card &c) { return c.temperatures; });
+    const qreal windLine = std::max(Symbols::side(l.windSymbolSize),
+                                    line(l.windFont, [](const Card &c) { return c.wind; }));
     const qreal humidityLine
-        = std::max(Symbols::side(WeatherBadges::dropSize), line(l.humidityFont));
-    l.fullHeight = line(l.weekdayFont) + Symbols::side(l.symbolSize) + line(l.temperatureFont)
-                   + windLine + l.detailSpacing + humidityLine + line(l.precipitationFont)
-                   + 4 * l.spacing;
+        = std::max(Symbols::side(WeatherBadges::dropSize),
+                   line(l.humidityFont,
+                        [](const Card &c) { return WeatherBadges::humidityText(c.humidity); }));
+    const qreal precipitationLine
+        = line(l.precipitationFont, [](const Card &c) { return c.precipitation; });
+    l.fullHeight = weekdayLine + Symbols::side(l.symbolSize) + temperatureLine + windLine
+                   + l.detailSpacing + humidityLine + precipitationLine + 4 * l.spacing;
     l.scale = fitScale(l.fullHeight, rowHeight);
     return l;
+}
+
+qreal lineHeight(const QFont &font, const QString &text)
+{
+    qreal height = QFontMetricsF(font).height();
+    if (!text.isEmpty()) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (line.isValid())
+            height = std::max(height, line.height());
+    }
+    return std::ceil(height);
 }
 
 qreal fitScale(qreal contentHeight, qreal cardHeight)

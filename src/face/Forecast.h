@@ -63,12 +63,7 @@ struct CardLook {
     qreal fullHeight;
     qreal scale;
 };
-// Right to left, its type is set larger (FaceLook::forScript).
-CardLook cardLook(qreal rowHeight, bool rightToLeft = false);
-// Content taller than its card is drawn smaller to fit, with a point to
-// spare above and below; never larger than it is.
-qreal fitScale(qreal contentHeight, qreal cardHeight);
-
+// One day's card, as the strip shows it.
 struct Card {
     QString date; // the row's identity
     QString weekday;
@@ -81,5 +76,18 @@ struct Card {
     QString precipitation; // "80%"
 };
 Card card(const DailyWeather &day, bool metric, const DayTextFormat &days);
+
+// Right to left, its type is set larger (FaceLook::forScript). Each line of
+// the full height is as tall as a Text lays out the tallest of `cards`' texts
+// on it (an Arabic weekday, drawn in Amiri, stands taller than a Latin one);
+// without cards, as tall as a line of the font's own letters.
+CardLook cardLook(qreal rowHeight, bool rightToLeft = false, const QList<Card> &cards = {});
+// The height a Text gives one line of `text` in `font`: that of the tallest
+// of the fonts its letters are drawn from, and never less than the font's
+// own, rounded up to a whole pixel as a Text rounds its height.
+qreal lineHeight(const QFont &font, const QString &text = {});
+// Content taller than its card is drawn smaller to fit, with a point to
+// spare above and below; never larger than it is.
+qreal fitScale(qreal contentHeight, qreal cardHeight);
 
 } // namespace Forecast

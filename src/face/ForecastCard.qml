@@ -21,79 +21,85 @@ RoundedBox {
 
     color: Theme.panelHi
     radius: look.radius
-    clip: true
 
-    Column {
-        id: content
-        anchors.centerIn: parent
-        width: parent.width - 2 * root.look.sideInset
-        spacing: root.look.spacing
-        scale: root.look.scale
+    // What the card shows is cut at its edge, not the card itself: the scene
+    // graph cuts on whole pixels, which would take a sliver off its fill.
+    Item {
+        anchors.fill: parent
+        clip: true
 
-        Text {
-            width: parent.width
-            text: root.weekday
-            textFormat: Text.PlainText
-            font: root.look.weekdayFont
-            color: Theme.textMuted
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
-        }
-        Symbol {
-            anchors.horizontalCenter: parent.horizontalCenter
-            name: root.symbol
-            size: root.look.symbolSize
-            color: Theme.gold
-            multicolour: true
-        }
-        FitText {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(naturalWidth, parent.width)
-            text: root.temperatures
-            font: root.look.temperatureFont
-            color: "white"
-            minimumPixelSize: root.look.temperatureMinimumPixelSize
-        }
         Column {
-            width: parent.width
-            spacing: root.look.detailSpacing
+            id: content
+            anchors.centerIn: parent
+            width: parent.width - 2 * root.look.sideInset
+            spacing: root.look.spacing
+            scale: root.look.scale
 
-            Row {
+            Text {
+                width: parent.width
+                text: root.weekday
+                textFormat: Text.PlainText
+                font: root.look.weekdayFont
+                color: Theme.textMuted
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+            }
+            Symbol {
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: root.look.windSpacing
+                name: root.symbol
+                size: root.look.symbolSize
+                color: Theme.gold
+                multicolour: true
+            }
+            FitText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(naturalWidth, parent.width)
+                text: root.temperatures
+                font: root.look.temperatureFont
+                color: "white"
+                minimumPixelSize: root.look.temperatureMinimumPixelSize
+            }
+            Column {
+                width: parent.width
+                spacing: root.look.detailSpacing
 
-                Symbol {
-                    id: windSymbol
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "wind"
-                    size: root.look.windSymbolSize
-                    color: Theme.textMuted
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: root.look.windSpacing
+
+                    Symbol {
+                        id: windSymbol
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "wind"
+                        size: root.look.windSymbolSize
+                        color: Theme.textMuted
+                    }
+                    FitText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(naturalWidth,
+                                        content.width - windSymbol.width - root.look.windSpacing)
+                        text: root.wind
+                        font: root.look.windFont
+                        color: Theme.textMuted
+                        minimumPixelSize: root.look.windMinimumPixelSize
+                    }
                 }
-                FitText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(naturalWidth,
-                                    content.width - windSymbol.width - root.look.windSpacing)
-                    text: root.wind
-                    font: root.look.windFont
-                    color: Theme.textMuted
-                    minimumPixelSize: root.look.windMinimumPixelSize
+                HumidityBadge {
+                    visible: root.showHumidity
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    pct: root.humidity
+                    font: root.look.humidityFont
                 }
             }
-            HumidityBadge {
-                visible: root.showHumidity
-                anchors.horizontalCenter: parent.horizontalCenter
-                pct: root.humidity
-                font: root.look.humidityFont
+            Text {
+                visible: root.showPrecipitation
+                width: parent.width
+                text: root.precipitation
+                textFormat: Text.PlainText
+                font: root.look.precipitationFont
+                color: Theme.green
+                horizontalAlignment: Text.AlignHCenter
             }
-        }
-        Text {
-            visible: root.showPrecipitation
-            width: parent.width
-            text: root.precipitation
-            textFormat: Text.PlainText
-            font: root.look.precipitationFont
-            color: Theme.green
-            horizontalAlignment: Text.AlignHCenter
         }
     }
 }

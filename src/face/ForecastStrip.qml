@@ -72,6 +72,7 @@ Panel {
                     height: forecast.cardHeight
 
                     ForecastCard {
+                        objectName: "forecastCard"
                         anchors.fill: parent
                         visible: !cell.blank
                         look: forecast.look
@@ -90,26 +91,32 @@ Panel {
     }
 
     Flickable {
+        id: rowView
         objectName: "forecastRow"
         visible: !forecast.vertical && forecast.hasDays
         width: parent.width
         height: visible ? forecast.cardHeight : 0
-        contentWidth: cards.implicitWidth
+        // Never narrower than the view, so a row shorter than it has an end
+        // to start from.
+        contentWidth: Math.max(cards.implicitWidth, width)
         contentHeight: height
-        // Right to left, the row starts from the right end.
-        contentX: forecast.rightToLeft ? Math.max(0, contentWidth - width) : 0
+        // Right to left, the row starts from the right end: the view shows
+        // that end, and a row shorter than the view stands against it.
+        contentX: forecast.rightToLeft ? contentWidth - width : 0
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
         Row {
             id: cards
+            x: forecast.rightToLeft ? rowView.contentWidth - width : 0
             spacing: forecast.rowSpacing
 
             Repeater {
                 model: forecast.vertical ? null : forecast.cells
 
                 ForecastCard {
+                    objectName: "forecastCard"
                     required weekday
                     required symbol
                     required temperatures

@@ -43,6 +43,31 @@ void ForecastStripModel::setAvailableHeight(qreal height)
 
 void ForecastStripModel::relayout()
 {
+    const Forecast::CardLook l = Forecast::cardLook(cardHeight(), rightToLeft(), m_cards);
+    // Sized for the script already: the fitting of the cards depends on it.
+    m_look = QVariantMap{
+        {u"roomy"_s, l.roomy},
+        {u"spacing"_s, l.spacing},
+        {u"sideInset"_s, l.sideInset},
+        {u"radius"_s, l.radius},
+        {u"weekdayFont"_s, l.weekdayFont},
+        {u"symbolSize"_s, l.symbolSize},
+        {u"temperatureFont"_s, l.temperatureFont},
+        {u"temperatureMinimumPixelSize"_s,
+         FaceLook::minimumPixelSize(l.temperatureFont.pixelSize(), l.temperatureMinimumScale)},
+        {u"detailSpacing"_s, l.detailSpacing},
+        {u"windSpacing"_s, l.windSpacing},
+        {u"windSymbolSize"_s, l.windSymbolSize},
+        {u"windFont"_s, l.windFont},
+        {u"windMinimumPixelSize"_s,
+         FaceLook::minimumPixelSize(l.windFont.pixelSize(), l.windMinimumScale)},
+        {u"humidityFont"_s, l.humidityFont},
+        {u"precipitationFont"_s, l.precipitationFont},
+        {u"scale"_s, l.scale},
+        {u"unavailableFont"_s, FaceLook::forScript(TextStyles::font(TextStyles::Style::Caption),
+                                                   rightToLeft())},
+        {u"unavailableColor"_s, Theme::textMuted()},
+    };
     Q_EMIT layoutChanged();
     Q_EMIT lookChanged();
 }
@@ -53,8 +78,10 @@ void ForecastStripModel::refresh()
     const DayTextFormat format(shown().lang);
     const bool metric = this->metric();
     QList<QVariantList> cells;
+    m_cards.clear();
     for (const DailyWeather &day : days) {
         const Forecast::Card c = Forecast::card(day, metric, format);
+        m_cards.append(c);
         cells.append({false, c.date, c.weekday, c.symbol, c.temperatures, c.wind, c.showHumidity,
                       c.humidity, c.showPrecipitation, c.precipitation});
     }
@@ -120,33 +147,4 @@ qreal ForecastStripModel::cardHeight() const
 qreal ForecastStripModel::cardWidth() const
 {
     return Forecast::rowCardWidth;
-}
-
-QVariantMap ForecastStripModel::look() const
-{
-    const Forecast::CardLook l = Forecast::cardLook(cardHeight(), rightToLeft());
-    // Sized for the script already: the fitting of the cards depends on it.
-    return QVariantMap{
-        {u"roomy"_s, l.roomy},
-        {u"spacing"_s, l.spacing},
-        {u"sideInset"_s, l.sideInset},
-        {u"radius"_s, l.radius},
-        {u"weekdayFont"_s, l.weekdayFont},
-        {u"symbolSize"_s, l.symbolSize},
-        {u"temperatureFont"_s, l.temperatureFont},
-        {u"temperatureMinimumPixelSize"_s,
-         FaceLook::minimumPixelSize(l.temperatureFont.pixelSize(), l.temperatureMinimumScale)},
-        {u"detailSpacing"_s, l.detailSpacing},
-        {u"windSpacing"_s, l.windSpacing},
-        {u"windSymbolSize"_s, l.windSymbolSize},
-        {u"windFont"_s, l.windFont},
-        {u"windMinimumPixelSize"_s,
-         FaceLook::minimumPixelSize(l.windFont.pixelSize(), l.windMinimumScale)},
-        {u"humidityFont"_s, l.humidityFont},
-        {u"precipitationFont"_s, l.precipitationFont},
-        {u"scale"_s, l.scale},
-        {u"unavailableFont"_s, FaceLook::forScript(TextStyles::font(TextStyles::Style::Caption),
-                                                   rightToLeft())},
-        {u"unavailableColor"_s, Theme::textMuted()},
-    };
 }

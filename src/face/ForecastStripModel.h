@@ -64,7 +64,7 @@ public:
     qreal rowSpacing() const;
     qreal cardHeight() const;
     qreal cardWidth() const;
-    QVariantMap look() const;
+    QVariantMap look() const { return m_look; }
     FaceListModel *cells() { return &m_cells; }
 
 Q_SIGNALS:
@@ -80,5 +80,9 @@ private:
     bool m_vertical = true;
     qreal m_fitHeight = 0;
     qreal m_availableHeight = 0;
+    // The days shown, whose texts the cards' lines are measured by.
+    QList<Forecast::Card> m_cards;
+    // Made again only when the layout or the days change: every card reads it.
+    QVariantMap m_look;
     FaceListModel m_cells;
 };

@@ -29,36 +29,43 @@ RoundedBox {
     radius: Theme.panelRadius
     border.color: Theme.line
     border.width: 1
-    clip: true
 
-    ColumnLayout {
-        id: column
+    // What the card holds is cut at its edge, not the card: the scene graph
+    // cuts on whole pixels, and where the face is scaled by a fraction a cut
+    // at the card's own edge would take its outline with it.
+    Item {
         anchors.fill: parent
-        anchors.margins: Theme.panelPadding
-        spacing: Theme.panelSpacing
+        clip: true
 
-        Text {
-            id: heading
-            objectName: "panelTitle"
-            visible: root.title !== ""
-            text: root.title
-            textFormat: Text.PlainText
-            color: Theme.textMuted
-            font: TextStyles.panelTitle(root.title, Theme.panelTitleTracking)
-        }
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+            anchors.margins: Theme.panelPadding
+            spacing: Theme.panelSpacing
 
-        Item {
-            id: body
-            objectName: "panelBody"
-            Layout.fillWidth: true
-            Layout.fillHeight: root.fill && !root.bottomSpacer
-            Layout.alignment: Qt.AlignTop
-            implicitHeight: childrenRect.height
-        }
+            Text {
+                id: heading
+                objectName: "panelTitle"
+                visible: root.title !== ""
+                text: root.title
+                textFormat: Text.PlainText
+                color: Theme.textMuted
+                font: TextStyles.panelTitle(root.title, Theme.panelTitleTracking)
+            }
 
-        Item {
-            visible: root.fill && root.bottomSpacer
-            Layout.fillHeight: true
+            Item {
+                id: body
+                objectName: "panelBody"
+                Layout.fillWidth: true
+                Layout.fillHeight: root.fill && !root.bottomSpacer
+                Layout.alignment: Qt.AlignTop
+                implicitHeight: childrenRect.height
+            }
+
+            Item {
+                visible: root.fill && root.bottomSpacer
+                Layout.fillHeight: true
+            }
         }
     }
 }

@@ -77,8 +77,6 @@ void RoundedBox::paint(QPainter *painter)
 
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    if (line > 0 && m_border->color().alpha() > 0)
-        painter->fillPath(outside.subtracted(inside), m_border->color());
     const QPainterPath &filled = line > 0 ? inside : outside;
     if (m_bottomColor.isValid()) {
         QLinearGradient fill(0, 0, 0, outer.height());
@@ -87,5 +85,15 @@ void RoundedBox::paint(QPainter *painter)
         painter->fillPath(filled, fill);
     } else if (m_color.alpha() > 0) {
         painter->fillPath(filled, m_color);
+    }
+    // The outline is added to the fill rather than laid over it: a pixel
+    // the two share holds each by its share, where laid one over the other
+    // the two shares would let what lies behind through between them, a
+    // dark line between the outline and the fill.
+    if (line > 0 && m_border->color().alpha() > 0) {
+        painter->save();
+        painter->setCompositionMode(QPainter::CompositionMode_Plus);
+        painter->fillPath(outside.subtracted(inside), m_border->color());
+        painter->restore();
     }
 }

@@ -1,9 +1,11 @@
 #include "ui/SharpPaintedItem.h"
 
-#include <QQuickWindow>
-#include <QQmlListProperty>
-
+#include <QImage>
 #include <QLineF>
+#include <QPainter>
+#include <QQmlListProperty>
+#include <QQuickWindow>
+#include <QSGImageNode>
 
 #include <algorithm>
 #include <cmath>
@@ -29,17 +31,29 @@ bool turned(const QQuickItem *item)
     return std::remainder(degrees, 90.0) != 0;
 }
 
+// The picture's room about what the item covers, in pixels: where the
+// picture does not lie on whole pixels (a parent moved it since it was
+// drawn), the copy may leave out its first row or column, and that is room.
+constexpr int room = 1;
+
+// No picture past this side, in pixels: an item that large is no view's.
+constexpr qreal largestSide = 16384;
+
 } // namespace
 
 SharpPaintedItem::SharpPaintedItem(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
-{}
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+}
 
 void SharpPaintedItem::itemChange(ItemChange change, const ItemChangeData &value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange || change == ItemParentHasChanged)
         watchScale();
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
 }
 
 void SharpPaintedItem::watchScale()
@@ -73,9 +87,9 @@ void SharpPaintedItem::watchScale()
 
 void SharpPaintedItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
-        applyTextureSize();
+        update();
 }
 
 qreal SharpPaintedItem::sceneScaleOf(const QQuickItem *item)
@@ -97,6 +111,17 @@ qreal SharpPaintedItem::sceneScaleOf(const QQuickItem *item)
     return product;
 }
 
+QSize SharpPaintedItem::pixelSize() const
+{
+    const qreal pixels = pixelsPerUnit();
+    return QSize(int(std::ceil(width() * pixels)), int(std::ceil(height() * pixels)));
+}
+
+qreal SharpPaintedItem::pixelsPerUnit() const
+{
+    return m_scale * (window() ? window()->effectiveDevicePixelRatio() : 1);
+}
+
 void SharpPaintedItem::followScale()
 {
     // The picture covers its pixels one to one, so it is copied as it is,
@@ -106,16 +131,65 @@ void SharpPaintedItem::followScale()
     if (qFuzzyCompare(scale, m_scale))
         return;
     m_scale = scale;
-    applyTextureSize();
     update();
     sceneScaleChanged();
 }
 
-void SharpPaintedItem::applyTextureSize()
+QSGNode *SharpPaintedItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    if (qFuzzyCompare(m_scale, 1.0)) {
-        setTextureSize({});
-        return;
+    QQuickWindow *shown = window();
+    // Painted at the scale the item has on screen this moment, not the one
+    // rounded for telling a change: one pixel of the picture is one of the
+    // window's, to its far edge.
+    const qreal ratio = shown ? shown->effectiveDevicePixelRatio() : 1;
+    const qreal pixels = (smooth() ? m_scale : sceneScaleOf(this)) * ratio;
+    const QSizeF covered(width() * pixels, height() * pixels);
+    if (!shown || !(covered.width() > 0) || !(covered.height() > 0)
+        || !(covered.width() < largestSide) || !(covered.height() < largestSide)) {
+        delete old;
+        return nullptr;
     }
-    setTextureSize(QSize(int(std::ceil(width() * m_scale)), int(std::ceil(height() * m_scale))));
+
+    // Where the item's corner falls between the window's pixels: the drawing
+    // is put there in the picture, and the picture on whole pixels. Turned,
+    // it is filtered as it turns, on no pixels of its own.
+    QPointF between(0, 0);
+    if (!smooth()) {
+        const QPointF corner = mapToScene(QPointF(0, 0)) * ratio;
+        between = corner - QPointF(std::floor(corner.x()), std::floor(corner.y()));
+    }
+    const QPointF origin = between + QPointF(room, room);
+    // The pixels the item touches, and the room about them.
+    const QRect touched(QPoint(room, room),
+                        QPoint(int(std::ceil(origin.x() + covered.width())) - 1,
+                               int(std::ceil(origin.y() + covered.height())) - 1));
+    QImage picture(touched.right() + 1 + room, touched.bottom() + 1 + room,
+                   QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) {
+        delete old;
+        return nullptr;
+    }
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        // As a QQuickPaintedItem's: nothing drawn past the item's pixels.
+        painter.setClipRect(touched);
+        if (antialiasing())
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                                   | QPainter::SmoothPixmapTransform);
+        painter.translate(origin);
+        painter.scale(pixels, pixels);
+        paint(&painter);
+    }
+
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (!node) {
+        node = shown->createImageNode();
+        node->setOwnsTexture(true);
+    }
+    node->setTexture(shown->createTextureFromImage(picture, QQuickWindow::TextureHasAlphaChannel));
+    node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+    node->setSourceRect(QRectF(QPointF(0, 0), QSizeF(picture.size())));
+    node->setRect(QRectF(-origin / pixels, QSizeF(picture.size()) / pixels));
+    return node;
 }

@@ -2,6 +2,7 @@
 #include "engine/ClockViewModel.h"
 #include "face/ClockFaceModel.h"
 #include "face/FaceLayout.h"
+#include "face/Forecast.h"
 #include "model/Theme.h"
 #include "network/GoogleMapsClient.h"
 #include "support/Eventually.h"
@@ -93,6 +94,12 @@ QRectF sceneRect(const QQuickItem *item)
     while (face->parentItem() && face->parentItem()->parentItem())
         face = face->parentItem();
     return item->mapRectToItem(face, QRectF(0, 0, item->width(), item->height()));
+}
+
+// Where an item covers the window, in pixels.
+QRectF covered(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 // The middle row's three columns end inside it; the Qibla cards end with it
@@ -240,6 +247,108 @@ TEST(ClockFaceView, TheNarrowColumnForNewYork)
     FaceStage whole(QSizeF(402, tall), newYork(), r.settings.get(), 2);
     whole.shoot(u"face-narrow-whole.png"_s);
     EXPECT_EQ(face.engine().faceAspect(), aspect) << "the narrow column has no probe";
+}
+
+namespace {
+
+// What a forecast card shows: its texts, symbols and badges, each a drawn
+// item with no drawn items of its own, as far down as the card goes.
+QList<QQuickItem *> cardContent(QQuickItem *card)
+{
+    QList<QQuickItem *> drawn;
+    for (QQuickItem *child : card->childItems()) {
+        if (!child->isVisible() || child->opacity() == 0)
+            continue;
+        const bool text = child->inherits("QQuickText");
+        const bool painted = child->flags().testFlag(QQuickItem::ItemHasContents);
+        if (text && child->property("text").toString().isEmpty())
+            continue;
+        if (text || (painted && child->childItems().isEmpty()))
+            drawn.append(child);
+        else
+            drawn.append(cardContent(child));
+    }
+    return drawn;
+}
+
+} // namespace
+
+// In the narrow column the forecast is a row of cards that scrolls sideways:
+// it starts from the side the face reads from, the first day at the leading
+// end and each next one after it, and everything a card shows stands within
+// the card, in either script.
+TEST(ClockFaceView, TheForecastRowStartsWhereTheFaceReadsAndKeepsEachCardsTexts)
+{
+    Rig r;
+    // Makkah's seven days fill less than the row at 700 points, New York's
+    // sixteen more than it at either width.
+    const struct {
+        const char *name;
+        ClockBundle bundle;
+        qreal width;
+    } cases[] = {{"face-narrow-forecast", newYork(), 402},
+                 {"face-narrow-forecast-700", newYork(), 700},
+                 {"face-narrow-forecast-ar", makkah(), 402},
+                 {"face-narrow-forecast-ar-700", makkah(), 700}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // As tall as the whole column, to show the row in the picture.
+        qreal tall = 0;
+        {
+            FaceStage measure(QSizeF(c.width, 850), c.bundle, r.settings.get());
+            ASSERT_TRUE(measure.ok());
+            ASSERT_TRUE(measure.model()->phone());
+            tall = measure.find("phoneScroll")->property("contentHeight").toReal();
+        }
+        FaceStage face(QSizeF(c.width, tall), c.bundle, r.settings.get(), 2);
+        ASSERT_TRUE(face.ok());
+        face.shoot(QString::fromLatin1(c.name) + u".png"_s);
+        QQuickItem *row = face.find("forecastRow");
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->isVisible());
+        const QRectF shown = covered(row);
+        EXPECT_LE(shown.bottom(), tall * 2) << "in the picture";
+        const QList<QQuickItem *> cards = PanelTest::findAll(row, "forecastCard");
+        ASSERT_EQ(cards.size(), Forecast::shownDays(c.bundle).size());
+        const bool rightToLeft = c.bundle.rtl;
+
+        // The first day at the leading end of the row, the next ones after it.
+        const QRectF first = covered(cards.first());
+        if (rightToLeft)
+            EXPECT_NEAR(first.right(), shown.right(), 0.5) << "the first day at the right";
+        else
+            EXPECT_NEAR(first.left(), shown.left(), 0.5) << "the first day at the left";
+        for (qsizetype i = 1; i < cards.size(); ++i) {
+            const QRectF before = covered(cards[i - 1]);
+            const QRectF at = covered(cards[i]);
+            if (rightToLeft)
+                EXPECT_LT(at.right(), before.left() + 0.5) << "day " << i;
+            else
+                EXPECT_GT(at.left(), before.right() - 0.5) << "day " << i;
+            EXPECT_NEAR(at.top(), before.top(), 0.5) << "day " << i;
+        }
+
+        // Every text, symbol and badge of a card within the card.
+        int inView = 0;
+        for (QQuickItem *card : cards) {
+            const QRectF box = covered(card);
+            if (!shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(box))
+                continue;
+            ++inView;
+            const QList<QQuickItem *> content = cardContent(card);
+            EXPECT_GE(content.size(), 5) << "weekday, symbol, temperatures, wind and its symbol";
+            for (QQuickItem *item : content) {
+                const QRectF at = covered(item);
+                EXPECT_TRUE(box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(at))
+                    << qPrintable(card->property("weekday").toString()) << ": "
+                    << qPrintable(item->property("text").toString()) << " "
+                    << item->metaObject()->className() << " at " << at.x() << "," << at.y()
+                    << " " << at.width() << "x" << at.height() << " stands out of its card at "
+                    << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+            }
+        }
+        EXPECT_GE(inView, 4) << "four cards in full view";
+    }
 }
 
 TEST(ClockFaceView, WithoutComingDatesThereIsNoEventsBarInEitherLayout)
@@ -436,12 +545,6 @@ QList<QQuickItem *> shownItems(QQuickItem *root)
     return items;
 }
 
-// Where an item covers the window, in pixels.
-QRectF covered(const QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
 // The box shows no line of what lies under it (`behind`) anywhere inside
 // its rim. Its texts never take that colour: they are lighter than its fill.
 void expectWhole(const QImage &picture, const QQuickItem *box, const QColor &behind,
@@ -458,11 +561,50 @@ void expectWhole(const QImage &picture, const QQuickItem *box, const QColor &beh
                        << seam.value_or(QPoint()).x() << "," << seam.value_or(QPoint()).y();
 }
 
+// Every side of the box's outline shows in the picture: at the middle of
+// the top, the bottom, the left and the right, at least a third of the
+// stroke it draws (what a stroke split over two pixels shows at the least,
+// read against the face's colours; see Pixels::outlineInk). A box whose
+// fill runs flat into what lies behind it shows none.
+void expectOutlined(const QImage &picture, const QQuickItem *box, const QString &what)
+{
+    const QObject *border = box->property("border").value<QObject *>();
+    ASSERT_NE(border, nullptr) << qPrintable(what);
+    const QRectF area = covered(box);
+    const qreal thick = border->property("width").toReal() * area.height() / box->height();
+    const QColor stroke = border->property("color").value<QColor>();
+    const struct {
+        Pixels::Side side;
+        const char *name;
+    } sides[] = {{Pixels::Side::Top, "top"},
+                 {Pixels::Side::Bottom, "bottom"},
+                 {Pixels::Side::Left, "left"},
+                 {Pixels::Side::Right, "right"}};
+    for (const auto &[side, name] : sides) {
+        const qreal ink = Pixels::outlineInk(picture, area, side, stroke);
+        EXPECT_GE(ink, thick / 3) << qPrintable(what) << ": no outline at its " << name << " ("
+                                  << ink << " of " << thick << " pixels) at " << area.x() << ","
+                                  << area.y() << " " << area.width() << "x" << area.height();
+    }
+}
+
+// What the face shows a box as, for a message.
+QString named(const QQuickItem *item)
+{
+    QString name = item->objectName();
+    if (name.isEmpty())
+        name = item->property("title").toString();
+    if (name.isEmpty())
+        name = QString::fromLatin1(item->metaObject()->className());
+    return name;
+}
+
 } // namespace
 
 // At common window sizes the face is scaled by a fraction of a pixel: every
-// rounded box is painted whole, and the status pills, the alerts badge and
-// the date chips show no line of the background through them.
+// rounded box is painted whole, with its outline on all four sides, and the
+// status pills, the alerts badge and the date chips show no line of the
+// background through them.
 TEST(ClockFaceView, NoRoundedBoxComesApartAtCommonWindowSizes)
 {
     Rig r;
@@ -498,6 +640,23 @@ TEST(ClockFaceView, NoRoundedBoxComesApartAtCommonWindowSizes)
             expectWhole(picture, chip, Theme::panel(), chip->property("name").toString());
         }
         EXPECT_GT(chips, 0) << "a date chip in full view";
+
+        int outlined = 0;
+        int buttons = 0;
+        const QRectF window(QPointF(0, 0), QSizeF(size.width, size.height));
+        for (const QQuickItem *item : shownItems(face.item())) {
+            const QObject *border = item->property("border").value<QObject *>();
+            if (!item->inherits("RoundedBox") || !border
+                || !(border->property("width").toReal() > 0)
+                || border->property("color").value<QColor>().alpha() == 0
+                || !window.adjusted(4, 4, -4, -4).contains(covered(item)))
+                continue;
+            ++outlined;
+            buttons += item->objectName().startsWith(u"button-"_s) ? 1 : 0;
+            expectOutlined(picture, item, named(item));
+        }
+        EXPECT_EQ(buttons, 7) << "the centre column's tool buttons";
+        EXPECT_GE(outlined, 14) << "and the seven panels about them";
     }
 }
 

@@ -8,7 +8,9 @@
 
 // Window sizes the clock is given, at which the desktop face is scaled by a
 // fraction: the face's own shape (the window keeps it) from 900 to 1920 wide,
-// two sizes where its status pills once came apart, and a screen's size.
+// two sizes where its status pills once came apart and its buttons lost the
+// bottom of their outline, two near them where neither happened, and a
+// screen's size.
 namespace FaceWindows {
 
 struct Size {
@@ -18,7 +20,7 @@ struct Size {
 
 inline QList<Size> common()
 {
-    QList<Size> sizes{{1050, 774}, {1113, 820}, {1920, 1080}};
+    QList<Size> sizes{{1050, 774}, {1113, 820}, {1129, 832}, {1412, 1041}, {1920, 1080}};
     for (int width = 900; width <= 1900; width += 50)
         sizes.append({width, int(std::lround(width * 820.0 / 1113))});
     return sizes;

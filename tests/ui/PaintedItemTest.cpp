@@ -58,18 +58,18 @@ TEST(SharpPaintedItem, PaintsAtThePixelSizeItCoversWhenScaled)
     ASSERT_TRUE(stage.show());
     stage.grab();
     EXPECT_EQ(symbol->sceneScale(), 1);
-    EXPECT_EQ(symbol->textureSize(), QSize()) << "the default size at scale one";
+    EXPECT_EQ(symbol->pixelSize(), QSize(40, 40)) << "its own size at scale one";
 
     // The desktop face scales as a whole with its window.
     stage.holder()->setScale(2.5);
     ASSERT_TRUE(eventually([&] { return symbol->sceneScale() == 2.5; })) << symbol->sceneScale();
-    EXPECT_EQ(symbol->textureSize(), QSize(100, 100));
+    EXPECT_EQ(symbol->pixelSize(), QSize(100, 100));
     symbol->setSize({30, 20});
-    EXPECT_EQ(symbol->textureSize(), QSize(75, 50));
+    EXPECT_EQ(symbol->pixelSize(), QSize(75, 50));
 
     stage.holder()->setScale(1);
     ASSERT_TRUE(eventually([&] { return symbol->sceneScale() == 1; })) << symbol->sceneScale();
-    EXPECT_EQ(symbol->textureSize(), QSize());
+    EXPECT_EQ(symbol->pixelSize(), QSize(30, 20));
 }
 
 namespace {

@@ -112,8 +112,9 @@ TEST(PrivacyConsent, TheMakersPagesAreLinkedOnlyWhenTheBuildHasAServer)
         EXPECT_FALSE(rows[2].prominent);
         EXPECT_TRUE(rows[2].symbol.isEmpty());
         EXPECT_EQ(rows[2].address, QUrl(u"https://clock.example.org/"_s));
-        if (mail)
+        if (mail) {
             EXPECT_EQ(rows[3].address, *mail);
+        }
 
         FakeUrlOpener opener;
         model.openLink(1);
@@ -245,8 +246,9 @@ TEST(LoadingView, AnyTextIsAReasonAndNothingShowsProgress)
         EXPECT_EQ(shows(child(view, u"retryButton"_s)), c.showsError) << c.name;
         EXPECT_EQ(shows(child(view, u"loadingProgress"_s)), !c.showsError) << c.name;
         EXPECT_EQ(shows(child(view, u"loadingProgressText"_s)), !c.showsError) << c.name;
-        if (c.showsError)
+        if (c.showsError) {
             EXPECT_EQ(model->errorText(), c.error.toString()) << c.name;
+        }
     }
     // The empty reason still takes its line.
     view->setProperty("error", u""_s);

@@ -41,6 +41,16 @@ protected:
         return window != nullptr;
     }
 
+    // The clock as a user who agreed to the terms finds it: the window open
+    // and the first load at the last place known (New York) settled.
+    bool openAtTheLastPlace()
+    {
+        acceptTerms();
+        settings->setLastKnownLat(nyLat);
+        settings->setLastKnownLon(nyLon);
+        return open() && settle();
+    }
+
     QQuickItem *item(const QString &name) const
     {
         return OffscreenRender::findItem(window->contentItem(), name);
@@ -231,11 +241,7 @@ TEST_F(RootViewTest, ARightToLeftBundleMirrorsTheFaceOnly)
 
 TEST_F(RootViewTest, TryAgainReloadsTheClock)
 {
-    acceptTerms();
-    settings->setLastKnownLat(nyLat);
-    settings->setLastKnownLon(nyLon);
-    ASSERT_TRUE(open());
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(openAtTheLastPlace());
     closeSettings();
     // The load failed and left a reason.
     engine.setBundle(BundleRef());
@@ -298,11 +304,7 @@ TEST_F(RootViewTest, WithNoPlaceTheLoadingViewLeadsToTheLocationSettings)
 
 TEST_F(RootViewTest, ClosingTheSettingsWithItsOwnButtonAppliesAsDoneDoes)
 {
-    acceptTerms();
-    settings->setLastKnownLat(nyLat);
-    settings->setLastKnownLon(nyLon);
-    ASSERT_TRUE(open());
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(openAtTheLastPlace());
     ASSERT_TRUE(controller.showsFace());
     ASSERT_EQ(engine.bundle()->method->key, u"ISNA"_s);
 
@@ -326,11 +328,7 @@ TEST_F(RootViewTest, ClosingTheSettingsWithItsOwnButtonAppliesAsDoneDoes)
 // chosen last.
 TEST_F(RootViewTest, TryingEveryAlertRangeAndPuttingTheWindowAwayLoadsOnce)
 {
-    acceptTerms();
-    settings->setLastKnownLat(nyLat);
-    settings->setLastKnownLon(nyLon);
-    ASSERT_TRUE(open());
-    ASSERT_TRUE(settle());
+    ASSERT_TRUE(openAtTheLastPlace());
     ASSERT_TRUE(controller.showsFace());
 
     const struct {

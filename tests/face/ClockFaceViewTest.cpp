@@ -573,14 +573,7 @@ void expectOutlined(const QImage &picture, const QQuickItem *box, const QString 
     const QRectF area = covered(box);
     const qreal thick = border->property("width").toReal() * area.height() / box->height();
     const QColor stroke = border->property("color").value<QColor>();
-    const struct {
-        Pixels::Side side;
-        const char *name;
-    } sides[] = {{Pixels::Side::Top, "top"},
-                 {Pixels::Side::Bottom, "bottom"},
-                 {Pixels::Side::Left, "left"},
-                 {Pixels::Side::Right, "right"}};
-    for (const auto &[side, name] : sides) {
+    for (const auto &[side, name] : Pixels::everySide) {
         const qreal ink = Pixels::outlineInk(picture, area, side, stroke);
         EXPECT_GE(ink, thick / 3) << qPrintable(what) << ": no outline at its " << name << " ("
                                   << ink << " of " << thick << " pixels) at " << area.x() << ","

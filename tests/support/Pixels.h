@@ -110,6 +110,14 @@ inline QColor over(const QColor &top, const QColor &below)
 // One side of a box's outline.
 enum class Side { Top, Bottom, Left, Right };
 
+// Every side of a box, with its name for a failure's message.
+struct NamedSide {
+    Side side;
+    const char *name;
+};
+inline constexpr NamedSide everySide[] = {
+    {Side::Top, "top"}, {Side::Bottom, "bottom"}, {Side::Left, "left"}, {Side::Right, "right"}};
+
 // How much outline a line of pixels across one side of a box shows, in
 // pixels of full `stroke` (a colour laid over what lies behind the box). The
 // line crosses the side at its middle, from three pixels within the box,

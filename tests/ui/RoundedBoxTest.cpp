@@ -55,15 +55,8 @@ void expectWhole(const QImage &picture, const Box &box, qreal scale, const QStri
                        << qPrintable(OffscreenRender::save(picture, name));
     if (box.outline <= 0)
         return;
-    const struct {
-        Pixels::Side side;
-        const char *name;
-    } sides[] = {{Pixels::Side::Top, "top"},
-                 {Pixels::Side::Bottom, "bottom"},
-                 {Pixels::Side::Left, "left"},
-                 {Pixels::Side::Right, "right"}};
     const qreal thick = box.outline * scale;
-    for (const auto &[side, sideName] : sides) {
+    for (const auto &[side, sideName] : Pixels::everySide) {
         const qreal ink = Pixels::outlineInk(picture, area, side, box.stroke);
         EXPECT_GE(ink, thick / 3) << box.what << " at scale " << scale << ": no outline at its "
                                   << sideName << " (" << ink << " of " << thick << " pixels) in "

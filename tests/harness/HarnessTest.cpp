@@ -92,7 +92,7 @@ QStringList linesOf(const QString &path)
 // An executable that cannot list its tests (a crash at start, a listing that
 // ran out of time) or lists none has none of its tests run: that fails the
 // suite, naming the executable, even when a second listing would work.
-TEST(SuiteEntries, AnExecutableThatListsNoTestFailsTheSuiteNamingIt)
+TEST(SuiteEntries, AnExecutableWhoseListingFailsOrListsNoTestFailsTheSuiteNamingIt)
 {
     struct Case {
         const char *name;

@@ -135,7 +135,7 @@ void panelsForABundle(benchmark::State &state)
         benchmark::DoNotOptimize(SkyFacts::phaseLine(bundle.moon, bundle));
         benchmark::DoNotOptimize(SkyFacts::dayLine(bundle.moon, bundle));
         benchmark::DoNotOptimize(SkyFacts::eclipseDetail(*bundle.moon.nextEclipse, bundle, days));
-        benchmark::DoNotOptimize(AlertTicker::text(AlertTicker::segments(bundle, true)));
+        benchmark::DoNotOptimize(AlertTicker::text(AlertTicker::segments(bundle.alerts, bundle, true)));
         for (const DailyWeather &day : Forecast::shownDays(bundle))
             benchmark::DoNotOptimize(Forecast::card(day, true, days));
         benchmark::DoNotOptimize(Forecast::cardLook(94));

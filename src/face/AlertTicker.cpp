@@ -87,11 +87,6 @@ QString separator()
     return u"      \u2022      "_s;
 }
 
-QList<Segment> segments(const ClockBundle &bundle, bool metric)
-{
-    return segments(bundle.alerts, bundle, metric);
-}
-
 QList<Segment> segments(const QList<Alert> &alerts, const ClockBundle &bundle, bool metric)
 {
     QList<Segment> list;

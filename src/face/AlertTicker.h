@@ -31,9 +31,8 @@ struct Segment {
     QString summary;
     bool afterSeparator = false; // every segment but the first
 };
-// One segment per alert; a lone alert twice, so it never scrolls alone.
-QList<Segment> segments(const ClockBundle &bundle, bool metric);
-// The same of `alerts`, worded with the bundle's labels.
+// One segment per alert of `alerts`, worded with the bundle's labels; a lone
+// alert twice, so it never scrolls alone.
 QList<Segment> segments(const QList<Alert> &alerts, const ClockBundle &bundle, bool metric);
 // The segments as one line: mark, space, summary, joined by the separator.
 QString text(const QList<Segment> &segments);

@@ -131,6 +131,21 @@ QString resolvedTarget(const QString &path)
     return target.isEmpty() ? info.absoluteFilePath() : target;
 }
 
+// Whether the file at `path` holds exactly `bytes` with the permissions
+// `access` asks for; the size is looked at before any byte is read.
+bool holds(const QString &path, QByteArrayView bytes, Access access)
+{
+    const QByteArray name = QFile::encodeName(resolvedTarget(path));
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)
+        || info.st_size != off_t(bytes.size()))
+        return false;
+    if (access == Access::OwnerOnly && (info.st_mode & 077))
+        return false;
+    QByteArray held;
+    return read(path, &held) && held == bytes;
+}
+
 } // namespace
 
 QString Outcome::reason() const
@@ -235,17 +250,9 @@ Outcome replaceable(const QString &path)
                              : u"the file %1 may not be written"_s.arg(file)};
 }
 
-bool holds(const QString &path, QByteArrayView bytes, Access access)
+Outcome writeChanged(const QString &path, QByteArrayView bytes, Access access)
 {
-    const QByteArray name = QFile::encodeName(resolvedTarget(path));
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)
-        || info.st_size != off_t(bytes.size()))
-        return false;
-    if (access == Access::OwnerOnly && (info.st_mode & 077))
-        return false;
-    QByteArray held;
-    return read(path, &held) && held == bytes;
+    return holds(path, bytes, access) ? Outcome{} : write(path, bytes, access);
 }
 
 void closeToOthers(const QString &path)

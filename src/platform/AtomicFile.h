@@ -53,10 +53,11 @@ Outcome write(const QString &path, QByteArrayView bytes, Access access = Access:
 // file may be made.
 Outcome replaceable(const QString &path);
 
-// Whether the file at `path` already holds exactly `bytes` with the
-// permissions `access` asks for, so that writing them again would change
-// nothing on the disk.
-bool holds(const QString &path, QByteArrayView bytes, Access access = Access::Usual);
+// As write(), but a file that holds exactly `bytes` already, with the
+// permissions `access` asks for, is left as it is (a success): no new file,
+// and no failure on a full disk for what was never going to change. For
+// stores; a cache whose age is its file's time writes anew.
+Outcome writeChanged(const QString &path, QByteArrayView bytes, Access access = Access::Usual);
 
 // Takes the group's and everyone else's permissions away from a file of
 // this user that the user may write, keeping the owner's own as they are.

@@ -177,11 +177,7 @@ void FileWriter::write(Kind kind, const QString &path, QByteArray bytes, AtomicF
     hand(
         kind, path,
         [path, bytes = std::move(bytes), access, done = std::move(done)] {
-            // Bytes the file holds already cost no write: no new file, and
-            // no failure on a full disk for what was never going to change.
-            const AtomicFile::Outcome outcome = AtomicFile::holds(path, bytes, access)
-                                                    ? AtomicFile::Outcome{}
-                                                    : AtomicFile::write(path, bytes, access);
+            const AtomicFile::Outcome outcome = AtomicFile::writeChanged(path, bytes, access);
             if (done)
                 done(outcome);
         },

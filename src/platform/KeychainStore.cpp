@@ -77,8 +77,7 @@ struct FileKeychainStore::Items {
 };
 
 FileKeychainStore::FileKeychainStore(const QString &filePath, FileWriter &writer)
-    : m_filePath(filePath)
-    , m_items([&filePath] {
+    : m_items([&filePath] {
         auto items = std::make_shared<Items>();
         items->path = filePath;
         return items;
@@ -100,6 +99,11 @@ FileKeychainStore::FileKeychainStore(const QString &filePath, FileWriter &writer
 {}
 
 FileKeychainStore::~FileKeychainStore() = default;
+
+QString FileKeychainStore::filePath() const
+{
+    return m_items->path;
+}
 
 QString FileKeychainStore::standardFolderName()
 {
@@ -152,7 +156,7 @@ std::optional<QByteArray> FileKeychainStore::read(const QString &account) const
     if (const auto unsaved = m_items->unsaved.constFind(account);
         unsaved != m_items->unsaved.cend())
         return *unsaved;
-    const QJsonValue value = readItems(m_filePath).value_or(QJsonObject{}).value(account);
+    const QJsonValue value = readItems(m_items->path).value_or(QJsonObject{}).value(account);
     if (!value.isString())
         return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(),

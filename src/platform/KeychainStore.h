@@ -59,7 +59,7 @@ public:
     // The folder standardPath() lives in, under the application-support folder.
     static QString standardFolderName();
 
-    QString filePath() const { return m_filePath; }
+    QString filePath() const;
     QCoro::Task<std::optional<QByteArray>> data(QString account) override;
     QCoro::Task<bool> upsert(QString account, QByteArray data) override;
 
@@ -71,7 +71,6 @@ private:
     // handed to the writer, which may run after the store is gone.
     struct Items;
 
-    QString m_filePath;
     std::shared_ptr<Items> m_items;
     // Last: gone before anything it calls on.
     FileWriter::Flusher m_flusher;

@@ -555,9 +555,7 @@ void Preferences::persistLocked()
         // What the file holds already is not written again: a start that
         // changes nothing leaves the file as it is, even on a full disk.
         const AtomicFile::Outcome outcome
-            = AtomicFile::holds(path, bytes, AtomicFile::Access::OwnerOnly)
-                  ? AtomicFile::Outcome{}
-                  : AtomicFile::write(path, bytes, AtomicFile::Access::OwnerOnly);
+            = AtomicFile::writeChanged(path, bytes, AtomicFile::Access::OwnerOnly);
         // Whole on the disk, or the good file kept: a store opened from now
         // on reads the disk.
         written(path, serial);

@@ -110,12 +110,12 @@ TEST(AlertTicker, TheTickerKeepsTheBundlesOrderAndDoublesALoneAlert)
 {
     ClockBundle bundle = newYork();
     bundle.alerts = {weather(u"Wind Advisory"_s, {}, u"Moderate"_s)};
-    EXPECT_EQ(AlertTicker::text(AlertTicker::segments(bundle, true)),
+    EXPECT_EQ(AlertTicker::text(AlertTicker::segments(bundle.alerts, bundle, true)),
               u"🟠 Wind Advisory"_s + separator + u"🟠 Wind Advisory"_s);
 
     bundle.alerts = {quake(3.1, {}, {}), weather(u"Wind Advisory"_s, {}),
                      weather(u"Tornado Warning"_s, {}, u"Extreme"_s)};
-    const QList<AlertTicker::Segment> segments = AlertTicker::segments(bundle, true);
+    const QList<AlertTicker::Segment> segments = AlertTicker::segments(bundle.alerts, bundle, true);
     ASSERT_EQ(segments.size(), 3);
     EXPECT_EQ(AlertTicker::text(segments), u"〰️ Earthquake M3.1"_s + separator
                                                + u"🟠 Wind Advisory"_s + separator
@@ -125,7 +125,7 @@ TEST(AlertTicker, TheTickerKeepsTheBundlesOrderAndDoublesALoneAlert)
     EXPECT_TRUE(segments[2].afterSeparator);
 
     bundle.alerts.clear();
-    EXPECT_TRUE(AlertTicker::segments(bundle, true).isEmpty());
+    EXPECT_TRUE(AlertTicker::segments(bundle.alerts, bundle, true).isEmpty());
     EXPECT_EQ(AlertTicker::text({}), QString());
 }
 

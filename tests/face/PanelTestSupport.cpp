@@ -134,8 +134,9 @@ PanelStage::PanelStage(const QByteArray &qml, qreal width, qreal height)
 
 void PanelStage::set(const char *name, const QVariant &value)
 {
-    if (m_item)
+    if (m_item) {
         EXPECT_TRUE(m_item->setProperty(name, value)) << name;
+    }
 }
 
 QQuickItem *PanelStage::find(const char *objectName) const

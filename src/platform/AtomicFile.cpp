@@ -255,6 +255,13 @@ Outcome writeChanged(const QString &path, QByteArrayView bytes, Access access)
     return holds(path, bytes, access) ? Outcome{} : write(path, bytes, access);
 }
 
+Outcome writeKept(const QString &path, QByteArrayView bytes, Access access)
+{
+    if (Outcome standing = replaceable(path); !standing)
+        return standing;
+    return writeChanged(path, bytes, access);
+}
+
 void closeToOthers(const QString &path)
 {
     const QByteArray name = QFile::encodeName(resolvedTarget(path));

@@ -59,6 +59,12 @@ Outcome replaceable(const QString &path);
 // stores; a cache whose age is its file's time writes anew.
 Outcome writeChanged(const QString &path, QByteArrayView bytes, Access access = Access::Usual);
 
+// For a store of the user's own (the settings, the notification schedule):
+// as writeChanged(), once replaceable() allows it at this very moment. The
+// clock runs all day, so a file its owner makes read-only while it runs is
+// refused at the next save, as QSaveFile refuses one at every open.
+Outcome writeKept(const QString &path, QByteArrayView bytes, Access access = Access::Usual);
+
 // Takes the group's and everyone else's permissions away from a file of
 // this user that the user may write, keeping the owner's own as they are.
 // A file the owner made read-only is left exactly as it is.

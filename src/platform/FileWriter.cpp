@@ -176,8 +176,12 @@ void FileWriter::write(Kind kind, const QString &path, QByteArray bytes, AtomicF
     Pending content{.removed = false, .bytes = bytes};
     hand(
         kind, path,
-        [path, bytes = std::move(bytes), access, done = std::move(done)] {
-            const AtomicFile::Outcome outcome = AtomicFile::writeChanged(path, bytes, access);
+        [kind, path, bytes = std::move(bytes), access, done = std::move(done)] {
+            // What the user set is never written over a file they made
+            // read-only meanwhile; a cache is ours to replace.
+            const AtomicFile::Outcome outcome = kind == Kind::Kept
+                                                    ? AtomicFile::writeKept(path, bytes, access)
+                                                    : AtomicFile::writeChanged(path, bytes, access);
             if (done)
                 done(outcome);
         },

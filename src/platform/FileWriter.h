@@ -51,6 +51,8 @@ public:
     // Replaces the file at `path` with `bytes`, after every job handed over
     // for it before; a job for it still waiting is dropped in favour of this.
     // A file that holds those bytes already is left as it is (a success).
+    // A kept file is checked when its job runs (AtomicFile::writeKept): one
+    // its owner made read-only, or that may not be read, is left as it is.
     void write(Kind kind, const QString &path, QByteArray bytes,
                AtomicFile::Access access = AtomicFile::Access::Usual, Done done = {});
     // Removes the file at `path`, in the same order as writes of it.

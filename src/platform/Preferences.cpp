@@ -293,11 +293,14 @@ std::optional<QMap<QString, QVariant>> onItsWay(const QString &path)
 struct Preferences::Disk {
     QMutex mutex;
     bool unsaved = false;
-    // What the last failed write held: the same bytes failing again are a
-    // retry, no change of the user's that is lost as well.
+    // What the last failed write held, and why it failed: the same bytes
+    // failing again for the same reason are a retry, no change of the user's
+    // that is lost as well; another reason is news to tell.
     QByteArray failed;
-    // Why the file may not be replaced in this run; empty when it may.
-    QString outOfReach;
+    QString failedReason;
+    // Why the file, which could not be read at the start, is never replaced
+    // in this run: what it holds is not known. Empty when it was read.
+    QString unread;
 };
 
 Preferences::Preferences(const QString &filePath)
@@ -315,15 +318,24 @@ Preferences::Preferences(const QString &filePath)
     }
     // A file that cannot be read is not an empty one: replacing it would
     // lose every setting in it. One its owner made read-only stays so, its
-    // permissions untouched.
+    // permissions untouched; each write asks again (AtomicFile::writeKept),
+    // so the file is saved once its owner lets it be.
     if (const AtomicFile::Outcome standing = AtomicFile::replaceable(m_path); !standing) {
-        m_disk->outOfReach = standing.reason();
-        SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, m_disk->outOfReach);
-        if (!QFileInfo(m_path).isReadable())
+        m_outOfReachAtOpen = true;
+        SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, standing.reason());
+        if (!QFileInfo(m_path).isReadable()) {
+            m_disk->unread = standing.reason();
             return;
-    } else {
-        AtomicFile::closeToOthers(m_path);
+        }
+        m_values = parse(m_path);
+        // Told already: a retry of these values failing for the same reason
+        // is no news.
+        m_disk->unsaved = true;
+        m_disk->failed = serialize(m_values);
+        m_disk->failedReason = standing.reason();
+        return;
     }
+    AtomicFile::closeToOthers(m_path);
     m_values = parse(m_path);
 }
 
@@ -494,7 +506,7 @@ void Preferences::sync()
 void Preferences::retryUnsaved()
 {
     const QMutexLocker lock(&m_mutex);
-    if (hasUnsavedChanges() && !isFileOutOfReach())
+    if (hasUnsavedChanges() && !neverWritten())
         persistLocked();
 }
 
@@ -506,8 +518,13 @@ bool Preferences::hasUnsavedChanges() const
 
 bool Preferences::isFileOutOfReach() const
 {
+    return m_outOfReachAtOpen;
+}
+
+bool Preferences::neverWritten() const
+{
     const QMutexLocker lock(&m_disk->mutex);
-    return !m_disk->outOfReach.isEmpty();
+    return !m_disk->unread.isEmpty();
 }
 
 void Preferences::setValues(const QList<std::pair<QString, QVariant>> &values)
@@ -541,9 +558,9 @@ void Preferences::persistLocked()
         // Kept in memory only: the file stays exactly as it is. Reported as
         // any failed write is (the notice tells a trouble once).
         const QMutexLocker lock(&m_disk->mutex);
-        if (!m_disk->outOfReach.isEmpty()) {
+        if (!m_disk->unread.isEmpty()) {
             m_disk->unsaved = true;
-            SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, m_disk->outOfReach);
+            SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, m_disk->unread);
             return;
         }
     }
@@ -553,22 +570,27 @@ void Preferences::persistLocked()
     const quint64 serial = handOver(m_path, m_values);
     const auto job = [path = m_path, bytes, disk = m_disk, serial] {
         // What the file holds already is not written again: a start that
-        // changes nothing leaves the file as it is, even on a full disk.
+        // changes nothing leaves the file as it is, even on a full disk. A
+        // file made read-only since the last write is left as it is.
         const AtomicFile::Outcome outcome
-            = AtomicFile::writeChanged(path, bytes, AtomicFile::Access::OwnerOnly);
+            = AtomicFile::writeKept(path, bytes, AtomicFile::Access::OwnerOnly);
         // Whole on the disk, or the good file kept: a store opened from now
         // on reads the disk.
         written(path, serial);
         const QMutexLocker lock(&disk->mutex);
         if (!outcome) {
-            const bool retried = disk->unsaved && bytes == disk->failed;
+            const QString reason = outcome.reason();
+            const bool retried
+                = disk->unsaved && bytes == disk->failed && reason == disk->failedReason;
             disk->unsaved = true;
             disk->failed = bytes;
+            disk->failedReason = reason;
             if (!retried)
-                SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, outcome.reason());
+                SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, reason);
             return;
         }
         disk->failed.clear();
+        disk->failedReason.clear();
         // Saved again is this store's own news; any save that works is the
         // moment to try again whatever else could not be saved.
         if (std::exchange(disk->unsaved, false))

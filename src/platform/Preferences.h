@@ -25,9 +25,12 @@
 // change, and at the end of the program (FileWriter::finish()).
 //
 // An existing file this user cannot read, or may not write (left by a run
-// under sudo), is never replaced: it would lose what it holds. The values
-// then live in memory for the run, and the user is told once what is wrong
-// and where.
+// under sudo, or made read-only by its owner), is never replaced: it would
+// lose what it holds, or go against the owner's word. This is asked at every
+// write, not only at the start, as the clock runs all day: the values live in
+// memory meanwhile, the user is told once what is wrong and where, and the
+// first change after the file may be written again saves them all. A file
+// that could not be read at the start is never replaced in that run.
 //
 // Keys are taken as the file's reader takes them: a doubled slash is one,
 // and a leading or trailing one is dropped ("/a//b/" is "a/b"), so a key
@@ -96,8 +99,8 @@ public:
     // The last write of the file failed and nothing has worked since (as far
     // as the writer has got).
     bool hasUnsavedChanges() const;
-    // The file exists but this user may not read or may not write it: it
-    // is left as it is for the run, and changes live only in memory.
+    // When the store opened, the file existed but this user could not read
+    // it or might not write it: what it holds is not this run's to clean.
     bool isFileOutOfReach() const;
 
 private:
@@ -106,10 +109,13 @@ private:
     void retryUnsaved();
     // Hands the whole file to the writer; the caller holds m_mutex.
     void persistLocked();
+    // The file could not be read at the start: nothing replaces it.
+    bool neverWritten() const;
 
     mutable QMutex m_mutex;
     QString m_path;
     QMap<QString, QVariant> m_values;
+    bool m_outOfReachAtOpen = false;
     // What the writer knows of the file; shared with the writes still
     // waiting, which may outlive the store.
     struct Disk;

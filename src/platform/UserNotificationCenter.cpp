@@ -321,12 +321,18 @@ void UserNotificationCenter::load()
         if (!file.exists())
             return;
         // A schedule that cannot be read is not an empty one: it is kept as
-        // it is, and nothing this run schedules replaces it.
-        if (const AtomicFile::Outcome standing = AtomicFile::replaceable(m_storePath); !standing) {
-            m_outOfReach = standing.reason();
-            SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule, m_outOfReach);
+        // it is, and nothing this run schedules replaces it. One that may
+        // not be written now is asked about again at every save.
+        const AtomicFile::Outcome standing = AtomicFile::replaceable(m_storePath);
+        if (!standing) {
+            SaveNotice::shared().saveFailed(SaveNotice::Kept::NotificationSchedule,
+                                            standing.reason());
+            m_saveFailed->store(true);
         }
         if (!file.open(QIODevice::ReadOnly)) {
+            const QString where = QFileInfo(m_storePath).absoluteFilePath();
+            m_outOfReach = standing ? u"the file %1 may not be read"_s.arg(where)
+                                    : standing.reason();
             Diagnostics::log(u"pending notifications could not be read; none are scheduled"_s);
             return;
         }

@@ -149,8 +149,11 @@ public:
 // Only notifications this process showed are answered: an action or a close
 // for any other id is ignored.
 //
-// A schedule file this user cannot read or may not write is never replaced:
-// the requests live in memory for the run, and the user is told once. A save
+// A schedule file this user cannot read or may not write is never replaced
+// (asked at every save, so a file made read-only while the clock runs stays
+// so, and one made writable again takes the next save): the requests live in
+// memory meanwhile, and the user is told once. One that could not be read at
+// the start is never replaced in that run. A save
 // gathered for later, or one that failed, is handed to the writer before it
 // finishes at the end of the program.
 class UserNotificationCenter : public QObject
@@ -248,7 +251,7 @@ private:
     bool m_saveQueued = false;
     // The last write of the schedule failed (told from the writer's thread).
     std::shared_ptr<std::atomic<bool>> m_saveFailed = std::make_shared<std::atomic<bool>>(false);
-    // Why the file may not be replaced in this run; empty when it may.
+    // Why the file, unread at the start, is never replaced in this run.
     QString m_outOfReach;
     // Last: gone before anything it calls on.
     FileWriter::Flusher m_flusher;

@@ -369,3 +369,209 @@ TEST(StoreRetry, WhenOneSaveWorksAgainEveryKindThatFailedIsTriedAgain)
     EXPECT_EQ(FileKeychainStore(home.dataHome() + u"/retry/items.json"_s).read(u"sorvane.clockId"_s),
               QByteArray("clk-eeee5555"));
 }
+
+// ---- A file made read-only while the clock runs -----------------------------
+
+namespace {
+
+// When the user makes the store's own file read-only.
+enum class MadeReadOnly {
+    BeforeTheStart,
+    AfterTheStoreOpened,
+    // After a save failed on a full disk, which is still full.
+    AfterAFullDisk,
+};
+
+struct ReadOnlyRow {
+    const char *name;
+    MadeReadOnly when;
+};
+
+const QList<ReadOnlyRow> &readOnlyRows()
+{
+    static const QList<ReadOnlyRow> all{
+        {"beforeTheStart", MadeReadOnly::BeforeTheStart},
+        {"afterTheStoreOpened", MadeReadOnly::AfterTheStoreOpened},
+        {"afterAFullDisk", MadeReadOnly::AfterAFullDisk},
+    };
+    return all;
+}
+
+// One store living through a row: it opens on its file and takes changes,
+// each a value of its own that its file holds once it is saved.
+class LiveStore
+{
+public:
+    virtual ~LiveStore() = default;
+    virtual void open(const QString &path) = 0;
+    virtual void change(const QString &value) = 0;
+    // How the value shows in the file's bytes.
+    virtual QByteArray onDisk(const QString &value) const = 0;
+};
+
+class LiveSettings : public LiveStore
+{
+public:
+    void open(const QString &path) override { m_store = std::make_unique<Preferences>(path); }
+    void change(const QString &value) override
+    {
+        m_store->setString(u"profile.DEVICE-A."_s + value, value);
+    }
+    QByteArray onDisk(const QString &value) const override
+    {
+        return '.' + value.toUtf8() + "=\"" + value.toUtf8() + '"';
+    }
+
+private:
+    std::unique_ptr<Preferences> m_store;
+};
+
+class LiveKeychain : public LiveStore
+{
+public:
+    void open(const QString &path) override
+    {
+        m_store = std::make_unique<FileKeychainStore>(path);
+    }
+    void change(const QString &value) override { m_store->write(value, value.toUtf8()); }
+    QByteArray onDisk(const QString &value) const override
+    {
+        return '"' + value.toUtf8() + "\":\"" + value.toUtf8().toBase64() + '"';
+    }
+
+private:
+    std::unique_ptr<FileKeychainStore> m_store;
+};
+
+class LiveSchedule : public LiveStore
+{
+public:
+    void open(const QString &path) override
+    {
+        m_store = std::make_unique<UserNotificationCenter>(&m_desktop, path);
+    }
+    void change(const QString &value) override
+    {
+        NotificationRequest request;
+        request.identifier = value;
+        request.trigger = NotificationTrigger::at(QDateTime::currentDateTimeUtc().addSecs(3600));
+        m_store->add(request);
+        // The save gathered for the end of the turn.
+        QCoreApplication::sendPostedEvents(m_store.get());
+    }
+    QByteArray onDisk(const QString &value) const override
+    {
+        return '"' + value.toUtf8() + '"';
+    }
+
+private:
+    FakeDesktopNotifications m_desktop;
+    std::unique_ptr<UserNotificationCenter> m_store;
+};
+
+std::unique_ptr<LiveStore> liveStore(const QString &name)
+{
+    if (name == u"settings"_s)
+        return std::make_unique<LiveSettings>();
+    if (name == u"keychain"_s)
+        return std::make_unique<LiveKeychain>();
+    return std::make_unique<LiveSchedule>();
+}
+
+// What the writer thread was handed has run and its reports reached the
+// notice, retries included.
+void settleSaves()
+{
+    for (int round = 0; round < 3; ++round) {
+        FileWriter::shared().waitUntilIdle();
+        QCoreApplication::sendPostedEvents(&SaveNotice::shared());
+    }
+}
+
+void setMode(const QString &path, mode_t mode)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+class StoreMadeReadOnly : public testing::TestWithParam<std::tuple<int, int>>
+{};
+
+} // namespace
+
+// Checked at every save, as the clock runs all day: root included, since
+// the owner's word holds for root too.
+TEST_P(StoreMadeReadOnly, IsKeptAsItIsUntilMadeWritableAgainWhenTheNextChangeSavesEverything)
+{
+    const Store &store = stores()[std::get<0>(GetParam())];
+    const MadeReadOnly when = readOnlyRows()[std::get<1>(GetParam())].when;
+    TempHome home;
+    const QString path = home.path() + u'/' + store.file;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(store.bytes);
+    }
+    setMode(path, 0600);
+    const std::unique_ptr<LiveStore> live = liveStore(QString::fromLatin1(store.name));
+    SaveNotice &notice = SaveNotice::shared();
+    int told = 0;
+    // Gone with the test, however it ends.
+    const QObject listening;
+    QObject::connect(&notice, &SaveNotice::changed, &listening, [&told] { ++told; });
+
+    if (when == MadeReadOnly::BeforeTheStart)
+        setMode(path, 0444);
+    live->open(path);
+    const QByteArray before = bytesOf(path);
+    // Why the disk refused the first change, when it did.
+    QString fullDisk;
+    if (when == MadeReadOnly::AfterAFullDisk) {
+        const FullDisk disk(8);
+        live->change(u"first"_s);
+        settleSaves();
+        fullDisk = notice.text().section(u": "_s, 1).section(u'.', 0, 0);
+        ASSERT_FALSE(fullDisk.isEmpty()) << qPrintable(notice.text());
+        ASSERT_EQ(bytesOf(path), before);
+        // The disk still full, the owner makes the file read-only: the
+        // reason now is the file's, and the next change is refused for it.
+        setMode(path, 0444);
+        told = 0;
+        live->change(u"second"_s);
+        settleSaves();
+    } else {
+        if (when == MadeReadOnly::AfterTheStoreOpened)
+            setMode(path, 0444);
+        live->change(u"first"_s);
+        settleSaves();
+        live->change(u"second"_s);
+        settleSaves();
+    }
+    EXPECT_EQ(statOf(path).mode, mode_t(0444)) << "the file keeps the permissions its owner gave";
+    EXPECT_EQ(bytesOf(path), before) << "and its bytes";
+    EXPECT_TRUE(notice.text().contains(u"the file %1 is read-only"_s.arg(path)))
+        << qPrintable(notice.text());
+    if (!fullDisk.isEmpty())
+        EXPECT_FALSE(notice.text().contains(fullDisk)) << "the latest reason is told";
+    EXPECT_EQ(told, 1) << "told once";
+
+    // The owner lets the file be written again: the next change saves
+    // every change kept in memory, and the notice goes.
+    setMode(path, 0644);
+    live->change(u"third"_s);
+    settleSaves();
+    const QByteArray saved = bytesOf(path);
+    for (const QString &value : {u"first"_s, u"second"_s, u"third"_s})
+        EXPECT_TRUE(saved.contains(live->onDisk(value)))
+            << qPrintable(value) << " in " << saved.constData();
+    EXPECT_EQ(notice.text(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StoreMadeReadOnly,
+    testing::Combine(testing::Range(0, int(stores().size())),
+                     testing::Range(0, int(readOnlyRows().size()))),
+    [](const testing::TestParamInfo<std::tuple<int, int>> &info) {
+        return std::string(stores()[std::get<0>(info.param)].name) + "_"
+               + readOnlyRows()[std::get<1>(info.param)].name;
+    });

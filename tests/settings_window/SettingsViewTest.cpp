@@ -28,6 +28,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 using Answer = FakeHttpServer::Answer;
@@ -475,6 +477,37 @@ TEST_F(SettingsViewTest, ASettingThatCannotBeSavedIsNamedFirstAndEachLaterChange
     EXPECT_EQ(shown(), "This clock's identity could not be saved: File too large.");
     SaveNotice::shared().saved(SaveNotice::Kept::Identity);
     EXPECT_EQ(shown(), "") << "everything that failed is saved again";
+
+    // The clock runs all day: the user makes the settings file read-only
+    // while the window is open. The next change leaves the file as it is,
+    // and the bar says why.
+    Preferences &store = Preferences::standard();
+    const QString file = store.filePath();
+    const auto bytesOf = [](const QString &path) {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<unreadable>");
+    };
+    const QByteArray held = bytesOf(file);
+    const auto modeOf = [&file] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    choose(u"timeFormatSegment0"_s);
+    EXPECT_FALSE(settings->use24HourClock());
+    EXPECT_EQ(shown(), "Your settings could not be saved: the file " + file.toStdString()
+                           + " is read-only. Changes made now are kept only until Sorvane closes.");
+    EXPECT_EQ(bytesOf(file), held);
+    EXPECT_EQ(modeOf(), 0444u);
+
+    // Writable again: the next change saves every change kept meanwhile.
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    settings->setUnitsMode(u"imperial"_s);
+    store.sync();
+    EXPECT_EQ(shown(), "");
+    const Preferences onDisk(file);
+    for (const QString &key : store.keys())
+        EXPECT_EQ(onDisk.object(key).toString(), store.object(key).toString()) << qPrintable(key);
 }
 
 // The bar that tells what could not be saved has a place of its own under

@@ -16,6 +16,12 @@
 # An executable that cannot list its tests, or lists none, gets one entry
 # that fails, naming it: a run in which its tests never ran is no pass.
 #
+# GoogleTest takes its flags from the environment too (GTEST_FILTER, the
+# shards, GTEST_REPEAT, GTEST_ALSO_RUN_DISABLED_TESTS, Bazel's
+# TESTBRIDGE_TEST_ONLY…): every such variable the caller's shell holds is
+# cleared for the listing and for each entry's run, so what runs is what the
+# suite holds, whatever was left exported.
+#
 # Each entry's name is added to SORVANE_SUITE_ENTRIES, for the properties a
 # folder sets on an entry of its own.
 
@@ -30,8 +36,22 @@ function(sorvane_failing_entry name message)
     add_test("${name}" /bin/sh -c "echo '${message}' >&2; exit 1")
 endfunction()
 
+# The names, read from the environment CTest runs in (every entry's too).
+execute_process(COMMAND env OUTPUT_VARIABLE caller_environment)
+string(REGEX MATCHALL
+    "(^|\n)(GTEST_[A-Za-z0-9_]*|TESTBRIDGE_[A-Za-z0-9_]*|TEST_PREMATURE_EXIT_FILE|XML_OUTPUT_FILE)="
+    googletest_settings "${caller_environment}")
+set(unset_arguments "")
+set(unset_modifications "")
+foreach(setting IN LISTS googletest_settings)
+    string(REGEX REPLACE "^\n?(.*)=$" "\\1" variable "${setting}")
+    list(APPEND unset_arguments -u "${variable}")
+    list(APPEND unset_modifications "${variable}=unset:")
+endforeach()
+
 execute_process(
-    COMMAND env ${SORVANE_SUITE_ENVIRONMENT} "${SORVANE_SUITE_EXECUTABLE}" --gtest_list_tests
+    COMMAND env ${unset_arguments} ${SORVANE_SUITE_ENVIRONMENT} "${SORVANE_SUITE_EXECUTABLE}"
+        --gtest_list_tests
     OUTPUT_VARIABLE listing
     ERROR_VARIABLE listing_errors
     RESULT_VARIABLE listing_result
@@ -60,7 +80,8 @@ foreach(line IN LISTS lines)
         list(APPEND suites "${suite}")
         set(count_${suite} 0)
         set(alone_${suite} "")
-    elseif(line MATCHES "^  ([^ ]+)" AND suite)
+    # A suite's name is text, never a truth value: "No" or "Off" is a name.
+    elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
         set(test "${suite}.${CMAKE_MATCH_1}")
         list(FIND SORVANE_SUITE_ALONE "${test}" alone_at)
         if(NOT alone_at EQUAL -1)
@@ -87,11 +108,12 @@ function(sorvane_suite_entry name suite filter count)
     math(EXPR timeout "${limit} * ${count} + 60")
     set_tests_properties("${name}" PROPERTIES
         ENVIRONMENT "${SORVANE_SUITE_ENVIRONMENT};SORVANE_TEST_HANG_SECONDS=${limit}"
+        ENVIRONMENT_MODIFICATION "${unset_modifications}"
         TIMEOUT ${timeout}
         COST ${count})
 endfunction()
 
-if(NOT suites)
+if(suites STREQUAL "")
     message(WARNING "${SORVANE_SUITE_EXECUTABLE} listed no test")
     sorvane_failing_entry("${SORVANE_SUITE_PREFIX}NO_TESTS_LISTED"
         "${SORVANE_SUITE_EXECUTABLE} listed no test, so none ran")
@@ -101,7 +123,7 @@ endif()
 foreach(suite IN LISTS suites)
     if(count_${suite} GREATER 0)
         set(filter "${suite}.*")
-        if(alone_${suite})
+        if(NOT alone_${suite} STREQUAL "")
             list(JOIN alone_${suite} ":" others)
             string(APPEND filter "-${others}")
         endif()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -37,12 +38,16 @@ Finished run(const QString &program, const QStringList &arguments,
 }
 
 // The environment of a run inside this test: what the stand-ins skip goes to
-// `skippedLog`, never to the log of the run this test is part of.
-QProcessEnvironment environmentWith(const QString &skippedLog)
+// `skippedLog`, never to the log of the run this test is part of; `extra`
+// is what the caller's shell holds besides.
+QProcessEnvironment environmentWith(const QString &skippedLog,
+                                    const QList<std::pair<QString, QString>> &extra = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"SORVANE_SKIPPED_LOG"_s, skippedLog);
     environment.remove(u"SORVANE_TEST_HANG_SECONDS"_s);
+    for (const auto &[name, value] : extra)
+        environment.insert(name, value);
     return environment;
 }
 
@@ -69,12 +74,31 @@ include("%3")
     writeFile(folder + u"/CTestTestfile.cmake"_s, testfile.toUtf8());
 }
 
-Finished ctest(const QString &folder, const QStringList &arguments, const QString &skippedLog)
+Finished ctest(const QString &folder, const QStringList &arguments, const QString &skippedLog,
+               const QList<std::pair<QString, QString>> &shell = {})
 {
     const QString program = QStandardPaths::findExecutable(u"ctest"_s);
     EXPECT_FALSE(program.isEmpty()) << "ctest is not on the PATH";
     return run(program, QStringList{u"--test-dir"_s, folder, u"--output-on-failure"_s} + arguments,
-               environmentWith(skippedLog));
+               environmentWith(skippedLog, shell));
+}
+
+// CTest's own line for an entry that passed ("1/2 Test #2: standin/Quiet ...   Passed").
+bool passedEntry(const QString &output, const QString &entry)
+{
+    return output.contains(QRegularExpression(u"Test +#[0-9]+: "_s
+                                              + QRegularExpression::escape(entry)
+                                              + u" \\.+ +Passed"_s));
+}
+
+// The entries of a listing (ctest -N), in its order.
+QStringList entriesOf(const QString &output)
+{
+    QStringList entries;
+    static const QRegularExpression line(u"Test +#[0-9]+: (\\S+)"_s);
+    for (auto match = line.globalMatch(output); match.hasNext();)
+        entries.append(match.next().captured(1));
+    return entries;
 }
 
 QStringList linesOf(const QString &path)
@@ -98,19 +122,31 @@ TEST(SuiteEntries, AnExecutableWhoseListingFailsOrListsNoTestFailsTheSuiteNaming
         const char *name;
         const char *script;
         bool passes;
-        const char *entry;
+        QStringList entries;
     };
     const Case cases[] = {
         {"fails its first listing only",
          "case \"$1\" in --gtest_list_tests)\n"
          "  if [ ! -e \"$0.listed\" ]; then : >\"$0.listed\"; echo 'aborted at start' >&2; exit 134; fi\n"
          "  printf 'Works.\\n  Fine\\n';;\nesac\nexit 0\n",
-         false, "standin/LISTING_FAILED"},
-        {"crashes at every listing", "kill -SEGV $$\n", false, "standin/LISTING_FAILED"},
-        {"lists no test", "exit 0\n", false, "standin/NO_TESTS_LISTED"},
+         false, {u"standin/LISTING_FAILED"_s}},
+        {"crashes at every listing", "kill -SEGV $$\n", false, {u"standin/LISTING_FAILED"_s}},
+        {"lists no test", "exit 0\n", false, {u"standin/NO_TESTS_LISTED"_s}},
         {"lists its tests and passes them",
          "case \"$1\" in --gtest_list_tests) printf 'Works.\\n  Fine\\n';; esac\nexit 0\n", true,
-         "standin/Works"},
+         {u"standin/Works"_s}},
+        // Names CMake would take for false, were a name read as a truth value.
+        {"lists suites named as CMake's words for false",
+         "case \"$1\" in --gtest_list_tests)\n"
+         "  printf 'No.\\n  One\\nOff.\\n  One\\nN.\\n  One\\nIgnore.\\n  One\\n"
+         "NotFound.\\n  One\\n';;\n"
+         "esac\nexit 0\n",
+         true,
+         {u"standin/No"_s, u"standin/Off"_s, u"standin/N"_s, u"standin/Ignore"_s,
+          u"standin/NotFound"_s}},
+        {"lists one suite named as a false word",
+         "case \"$1\" in --gtest_list_tests) printf 'Off.\\n  One\\n';; esac\nexit 0\n", true,
+         {u"standin/Off"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,7 +159,12 @@ TEST(SuiteEntries, AnExecutableWhoseListingFailsOrListsNoTestFailsTheSuiteNaming
 
         const Finished result = ctest(folder.path(), {}, folder.filePath(u"skipped.log"_s));
         EXPECT_EQ(result.exitCode == 0, c.passes) << result.output.toStdString();
-        EXPECT_TRUE(result.output.contains(QLatin1String(c.entry))) << result.output.toStdString();
+        for (const QString &entry : c.entries) {
+            if (c.passes)
+                EXPECT_TRUE(passedEntry(result.output, entry)) << result.output.toStdString();
+            else
+                EXPECT_TRUE(result.output.contains(entry)) << result.output.toStdString();
+        }
         if (!c.passes)
             EXPECT_TRUE(result.output.contains(executable)) << result.output.toStdString();
     }
@@ -141,7 +182,7 @@ TEST(SuiteEntries, ASkipIsListedWithItsReasonAndNeverHidesAFailureBesideIt)
 
     const Finished result = ctest(folder.path(), {u"-R"_s, u"^standin/(Mixed|Quiet)$"_s}, log);
     EXPECT_NE(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains(u"Passed"_s)) << result.output.toStdString();
+    EXPECT_TRUE(passedEntry(result.output, u"standin/Quiet"_s)) << result.output.toStdString();
     EXPECT_TRUE(result.output.contains(u"standin/Mixed (Failed)"_s))
         << result.output.toStdString();
     EXPECT_FALSE(result.output.contains(u"standin/Quiet (Failed)"_s))
@@ -153,16 +194,59 @@ TEST(SuiteEntries, ASkipIsListedWithItsReasonAndNeverHidesAFailureBesideIt)
                             }));
 }
 
+// GoogleTest reads its flags from the environment as well: whatever the
+// caller's shell left exported (a filter, shards, repeats, disabled tests
+// asked for) changes neither which entries CTest lists nor what each runs.
+TEST(SuiteEntries, GoogleTestsOwnVariablesInTheCallersShellChangeNoEntryNorWhatItRuns)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    writeProject(folder.path(), QStringLiteral(SORVANE_STANDIN));
+    const QString log = folder.filePath(u"skipped.log"_s);
+    const QStringList everyEntry = entriesOf(ctest(folder.path(), {u"-N"_s}, log).output);
+    ASSERT_TRUE(everyEntry.contains(u"standin/Mixed"_s)) << everyEntry.join(u' ').toStdString();
+
+    const QList<QList<std::pair<QString, QString>>> shells{
+        {{u"GTEST_FILTER"_s, u"Quiet.*"_s}},
+        // Would hide the failure, run the disabled test and run each twice.
+        {{u"GTEST_FILTER"_s, u"-Mixed.Fails"_s},
+         {u"GTEST_ALSO_RUN_DISABLED_TESTS"_s, u"1"_s},
+         {u"GTEST_REPEAT"_s, u"2"_s}},
+        {{u"TESTBRIDGE_TEST_ONLY"_s, u"Quiet.*"_s}},
+        {{u"GTEST_TOTAL_SHARDS"_s, u"3"_s}, {u"GTEST_SHARD_INDEX"_s, u"2"_s}},
+    };
+    for (const auto &shell : shells) {
+        SCOPED_TRACE(shell.first().first.toStdString() + '=' + shell.first().second.toStdString());
+        EXPECT_EQ(entriesOf(ctest(folder.path(), {u"-N"_s}, log, shell).output), everyEntry);
+
+        QFile::remove(log);
+        const Finished result
+            = ctest(folder.path(), {u"-R"_s, u"^standin/(Mixed|Quiet)$"_s}, log, shell);
+        EXPECT_NE(result.exitCode, 0) << result.output.toStdString();
+        EXPECT_TRUE(result.output.contains(u"Mixed.Fails"_s)) << result.output.toStdString();
+        EXPECT_TRUE(passedEntry(result.output, u"standin/Quiet"_s)) << result.output.toStdString();
+        // Each skip once, the disabled test not run.
+        EXPECT_EQ(linesOf(log), (QStringList{
+                                    u"standin/Mixed.DISABLED_IsNotReady: disabled"_s,
+                                    u"standin/Mixed.SkipsWithAReason: no sound server answers here"_s,
+                                    u"standin/Quiet.SkipsWithoutAReason: no reason given"_s,
+                                }));
+    }
+}
+
 // A hung test ends its entry at its own limit, by name, long before the
-// entry's limit (the sum over its suite) would.
+// entry's limit (the sum over its suite) would. The limit is counted from the
+// test's own start: a start slower than the limit (a busy machine) is
+// not taken for the test's hang.
 TEST(SuiteEntries, AHungTestIsNamedAndEndedAtItsOwnLimit)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     writeProject(folder.path(), QStringLiteral(SORVANE_STANDIN), 2);
 
-    const Finished result
-        = ctest(folder.path(), {u"-R"_s, u"^standin/Hang$"_s}, folder.filePath(u"skipped.log"_s));
+    const Finished result = ctest(folder.path(), {u"-R"_s, u"^standin/Hang$"_s},
+                                  folder.filePath(u"skipped.log"_s),
+                                  {{u"SORVANE_STANDIN_START_SECONDS"_s, u"3"_s}});
     EXPECT_NE(result.exitCode, 0) << result.output.toStdString();
     EXPECT_TRUE(result.output.contains(
         u"[  HUNG    ] standin/Hang.WaitsForAnAnswerThatNeverComes: still running after 2 s"_s))

@@ -5,7 +5,29 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include <unistd.h>
+
+namespace {
+
+// A start as slow as a busy machine's, when SORVANE_STANDIN_START_SECONDS
+// asks for one: it counts against no test's own limit.
+class SlowStart : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (const char *seconds = std::getenv("SORVANE_STANDIN_START_SECONDS"))
+            std::this_thread::sleep_for(std::chrono::seconds(std::atoi(seconds)));
+    }
+};
+
+[[maybe_unused]] testing::Environment *const slowStart = testing::AddGlobalTestEnvironment(new SlowStart);
+
+} // namespace
 
 TEST(Mixed, Passes)
 {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -32,6 +33,8 @@ std::string prefix()
     return name + '/';
 }
 
+constexpr std::chrono::seconds usualLimit{300};
+
 std::chrono::seconds hangLimit()
 {
     const char *set = std::getenv("SORVANE_TEST_HANG_SECONDS");
@@ -41,7 +44,7 @@ std::chrono::seconds hangLimit()
         if (end && *end == '\0' && seconds > 0)
             return std::chrono::seconds(seconds);
     }
-    return std::chrono::seconds(300);
+    return usualLimit;
 }
 
 // Never destroyed: the watch goes on until the process is gone, through
@@ -49,9 +52,16 @@ std::chrono::seconds hangLimit()
 struct Watch {
     std::mutex mutex;
     std::condition_variable moved;
-    std::chrono::seconds limit{300};
-    Clock::time_point deadline;
+    // A test's own time.
+    std::chrono::seconds limit{usualLimit};
+    // The time before the first test (the application's start), between two
+    // tests and after the last: never less than the usual limit, so a
+    // start slowed by a busy machine is not taken for a test that hangs.
+    std::chrono::seconds outside{usualLimit};
+    // What runs now, and for how long it may.
     std::string where = "before the first test";
+    std::chrono::seconds allowed{usualLimit};
+    Clock::time_point deadline;
 };
 
 Watch &watch()
@@ -60,13 +70,15 @@ Watch &watch()
     return *instance;
 }
 
-void arm(std::string where)
+// Counts `where`'s time from now: a test's own limit from its own start.
+void arm(std::string where, bool inATest)
 {
     Watch &w = watch();
     {
         const std::lock_guard lock(w.mutex);
         w.where = std::move(where);
-        w.deadline = Clock::now() + w.limit;
+        w.allowed = inATest ? w.limit : w.outside;
+        w.deadline = Clock::now() + w.allowed;
     }
     w.moved.notify_all();
 }
@@ -89,7 +101,7 @@ void watchForHangs()
         const Clock::time_point deadline = w.deadline;
         if (w.moved.wait_until(lock, deadline) == std::cv_status::timeout
             && w.deadline == deadline)
-            hung(w.where, w.limit);
+            hung(w.where, w.allowed);
     }
 }
 
@@ -123,7 +135,7 @@ public:
     void OnTestStart(const testing::TestInfo &test) override
     {
         m_skipReason.clear();
-        arm(fullName(test));
+        arm(fullName(test), true);
     }
 
     void OnTestPartResult(const testing::TestPartResult &result) override
@@ -138,7 +150,7 @@ public:
         // should: only a clean skip is listed.
         if (test.result()->Skipped())
             record(fullName(test), m_skipReason);
-        arm("after " + fullName(test));
+        arm("after " + fullName(test), false);
     }
 
     void OnTestProgramEnd(const testing::UnitTest &run) override
@@ -152,7 +164,7 @@ public:
                     record(fullName(test), "disabled");
             }
         }
-        arm("at the end of the run, after the last test");
+        arm("at the end of the run, after the last test", false);
     }
 
 private:
@@ -167,7 +179,8 @@ void install(const char *program)
     if (GTEST_FLAG_GET(list_tests))
         return;
     watch().limit = hangLimit();
-    arm("before the first test");
+    watch().outside = std::max(watch().limit, usualLimit);
+    arm("before the first test", false);
     std::thread(watchForHangs).detach();
     testing::UnitTest::GetInstance()->listeners().Append(new Listener);
 }

@@ -3,9 +3,11 @@
 // What keeps a green run honest, for every test executable:
 //
 // - A test that runs past its time (SORVANE_TEST_HANG_SECONDS, 300 unless
-//   set) ends the process with its name, so a hang is named in minutes, not
-//   when the whole suite's limit runs out hours later. The time between tests
-//   counts too, named after the test before it.
+//   set), counted from its own start, ends the process with its name, so a
+//   hang is named in minutes, not when the whole suite's limit runs out hours
+//   later. The time before the first test, between tests (named after the
+//   test before) and after the last is watched too, never with less than
+//   300 s: the start of the application on a busy machine is no test's.
 // - Each test that skipped, or was disabled, is appended with its reason to
 //   the file that SORVANE_SKIPPED_LOG names (one line each, from every
 //   process of the run), so the run can list them at its close.

@@ -136,11 +136,31 @@ void WindowFitter::screenChanged()
 
 void WindowFitter::followScreen(double aspect)
 {
-    if (!followShape(aspect) || userChoseSize())
+    const std::optional<WindowFit::Fit> fit = followShape(aspect);
+    // Maximised or full screen, the window is the window manager's to size.
+    if (!fit || (m_window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     const QSize size = m_window->size();
-    if (size.width() > m_limits->maximum.width() || size.height() > m_limits->maximum.height())
+    if (size.width() <= m_limits->maximum.width() && size.height() <= m_limits->maximum.height())
+        return;
+    if (!userChoseSize()) {
         fitSoon();
+        return;
+    }
+    // The size the user chose is larger than this screen allows: the window
+    // takes the largest size it does, at the face's shape, and stays on it.
+    // It is still the user's size: no later fit undoes it.
+    const QSize largest = m_limits->maximum;
+    // The screen's free area, less the frame (a fit implies there is one).
+    const QRect area = m_screen->freeArea()->marginsRemoved(m_window->frameMargins());
+    const auto within = [](int at, int first, int room) {
+        return std::clamp(at, first, first + std::max(0, room));
+    };
+    const QPoint corner(within(m_window->x(), area.left(), area.width() - largest.width()),
+                        within(m_window->y(), area.top(), area.height() - largest.height()));
+    m_window->setGeometry(QRect(corner, largest));
+    // Qt wrote the size hints anew, without the ratio.
+    lockAspect(*m_window, m_limits->aspect);
 }
 
 void WindowFitter::faceChanged()

@@ -85,7 +85,8 @@ private:
     void screenChanged();
     // The limits at `aspect` on the window's screen as it is now; the window
     // fitted anew where it no longer fits within them, unless its size is
-    // the user's.
+    // the user's: that is kept where it fits, and becomes the largest the
+    // screen allows where it does not.
     void followScreen(double aspect);
     // Sets the window's limits for `aspect` on its screen, leaving its size
     // to the user: the fit it was set from, if any.

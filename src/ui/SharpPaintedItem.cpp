@@ -111,17 +111,6 @@ qreal SharpPaintedItem::sceneScaleOf(const QQuickItem *item)
     return product;
 }
 
-QSize SharpPaintedItem::pixelSize() const
-{
-    const qreal pixels = pixelsPerUnit();
-    return QSize(int(std::ceil(width() * pixels)), int(std::ceil(height() * pixels)));
-}
-
-qreal SharpPaintedItem::pixelsPerUnit() const
-{
-    return m_scale * (window() ? window()->effectiveDevicePixelRatio() : 1);
-}
-
 void SharpPaintedItem::followScale()
 {
     // The picture covers its pixels one to one, so it is copied as it is,

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QMetaObject>
 #include <QQuickItem>
-#include <QSize>
 #include <QtQml/qqmlregistration.h>
 
 class QPainter;
@@ -39,9 +38,6 @@ public:
     qreal sceneScale() const { return m_scale; }
     // How many window units one unit of `item` covers, as it stands now.
     static qreal sceneScaleOf(const QQuickItem *item);
-    // The pixels the item's drawing covers on screen: its size at the scene
-    // scale and the screen's pixel ratio, rounded up.
-    QSize pixelSize() const;
 
 protected:
     // Told after the scene scale moved and the picture followed it.
@@ -54,7 +50,6 @@ protected:
 private:
     void watchScale();
     void followScale();
-    qreal pixelsPerUnit() const;
 
     QList<QMetaObject::Connection> m_watches;
     qreal m_scale = 1;

@@ -331,11 +331,14 @@ TEST_F(RootViewTest, TryingEveryAlertRangeAndPuttingTheWindowAwayLoadsOnce)
     ASSERT_TRUE(openAtTheLastPlace());
     ASSERT_TRUE(controller.showsFace());
 
+    // Each way ends on a range of its own, so that each load shows which
+    // range it asked for.
     const struct {
         const char *name;
+        int last;
         std::function<void(QQuickWindow *)> putAway;
     } ways[] = {
-        {"Done",
+        {"Done", 2,
          [](QQuickWindow *sheet) {
              QQuickItem *done = OffscreenRender::findItem(sheet->contentItem(), u"doneButton"_s);
              ASSERT_NE(done, nullptr);
@@ -343,7 +346,7 @@ TEST_F(RootViewTest, TryingEveryAlertRangeAndPuttingTheWindowAwayLoadsOnce)
                  = done->mapToScene(QPointF(done->width() / 2, done->height() / 2));
              QTest::mouseClick(sheet, Qt::LeftButton, {}, centre.toPoint());
          }},
-        {"its title bar's button", [](QQuickWindow *sheet) { sheet->close(); }},
+        {"its title bar's button", 4, [](QQuickWindow *sheet) { sheet->close(); }},
     };
     for (const auto &way : ways) {
         SCOPED_TRACE(way.name);
@@ -359,15 +362,16 @@ TEST_F(RootViewTest, TryingEveryAlertRangeAndPuttingTheWindowAwayLoadsOnce)
         ASSERT_TRUE(settle());
         const qsizetype loads = forecasts();
 
-        // The five ranges in turn, and back to the first of them.
+        // The five ranges in turn, ending on the way's own.
         const int rows = alerts->range()->choices()->count();
         ASSERT_EQ(rows, 5);
-        for (int row = 0; row <= rows; ++row) {
-            alerts->range()->choose((row + 1) % rows);
+        for (int row = 1; row <= rows; ++row) {
+            alerts->range()->choose((way.last + row) % rows);
             ASSERT_TRUE(settle());
         }
         const QString chosen = settings->alertsScope();
         EXPECT_EQ(forecasts(), loads) << "nothing loads while the window is open";
+        ASSERT_NE(engine.bundle()->alertsScope, chosen) << "the face shows another range till then";
 
         way.putAway(sheet);
         ASSERT_TRUE(eventually([this] { return settingsWindow() == nullptr; }));

@@ -259,7 +259,11 @@ TEST_F(WindowFitterTest, TheWindowIsFittedWhenFirstShownAndWhenTheFaceTrulyChang
 
 TEST_F(WindowFitterTest, ASizeTheUserChoseIsNeverUndone)
 {
-    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always);
+    // A screen that holds the size the user chooses (the offscreen one is
+    // smaller).
+    FakeWindowScreen screen(QRect(0, 0, 2560, 1440));
+    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always,
+                        &screen);
     QCoreApplication::processEvents();
 
     // Resized at once, before the fits that follow the first (late on a
@@ -515,22 +519,47 @@ TEST_F(WindowFitterTest, TheLargestWindowIsTheFreeAreaOfTheScreenTheWindowIsOnNo
 
 TEST_F(WindowFitterTest, ASizeTheUserChoseKeepsItsSizeOnAnotherScreenButTheLimitsAreThatScreens)
 {
-    FakeWindowScreen screen(QRect(0, 0, 2560, 1440));
-    WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always,
-                        &screen);
-    settleFit();
-    userResizes({1000, 672});
-    ASSERT_TRUE(fitter.userChoseSize());
-
     const QRect smaller(2560, 0, 1280, 860);
-    screen.setFreeArea(smaller);
-    settleFit();
-    EXPECT_TRUE(fitter.userChoseSize());
-    EXPECT_EQ(window.size(), QSize(1000, 672)) << "not fitted anew";
-    const QRect free = smaller.marginsRemoved(window.frameMargins());
-    EXPECT_LE(window.maximumSize().width(), free.width());
-    EXPECT_LE(window.maximumSize().height(), free.height());
-    EXPECT_GE(window.maximumSize().height(), free.height() - 1);
+    const struct {
+        const char *name;
+        QSize chosen;
+        // Whether the size chosen fits the smaller screen's free area.
+        bool fits;
+    } rows[] = {
+        {"a size that fits there too", {1000, 672}, true},
+        {"a size larger than that screen's free area", {2000, 1344}, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        window.setMinimumSize({0, 0});
+        window.setMaximumSize(QWindow().maximumSize());
+        window.resize(640, 480);
+        FakeWindowScreen screen(QRect(0, 0, 2560, 1440));
+        WindowFitter fitter(&window, engine, AdhanPlayer::shared(), WindowFitter::Placing::Always,
+                            &screen);
+        settleFit();
+        userResizes(row.chosen);
+        ASSERT_EQ(window.size(), row.chosen);
+        ASSERT_TRUE(fitter.userChoseSize());
+
+        screen.setFreeArea(smaller);
+        settleFit();
+        EXPECT_TRUE(fitter.userChoseSize());
+        const QRect free = smaller.marginsRemoved(window.frameMargins());
+        EXPECT_LE(window.maximumSize().width(), free.width());
+        EXPECT_LE(window.maximumSize().height(), free.height());
+        EXPECT_GE(window.maximumSize().height(), free.height() - 1);
+        if (row.fits) {
+            EXPECT_EQ(window.size(), row.chosen) << "not fitted anew";
+        } else {
+            // What the user chose cannot be kept there: the window is as
+            // large as that screen allows, at the face's shape.
+            EXPECT_LE(window.width(), free.width());
+            EXPECT_LE(window.height(), free.height());
+            EXPECT_EQ(window.size(), window.maximumSize());
+            EXPECT_NEAR(windowAspect(), 64.0 / 43.0, 0.01);
+        }
+    }
 }
 
 TEST_F(WindowFitterTest, AWindowHiddenWhileItsScreenChangedTakesThatScreensLimitsWhenShown)

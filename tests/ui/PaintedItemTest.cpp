@@ -5,13 +5,17 @@
 #include "platform/Clock.h"
 #include "ui/FrameBeat.h"
 #include "ui/OnScreen.h"
-#include "ui/SymbolView.h"
+#include "ui/SharpPaintedItem.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <iterator>
 
 #include <gtest/gtest.h>
@@ -49,27 +53,85 @@ TEST(OnScreen, HoldsWhileTheItemItsAncestorsAndItsWindowAreShown)
     EXPECT_FALSE(OnScreen(&plain, nullptr).shown());
 }
 
+namespace {
+
+// Cells of 0.4 units, black and clear in turn: at two and a half times its
+// size each cell is one pixel, so only a picture painted at the pixels it
+// covers shows them sharp, one black pixel beside one of the background. A
+// picture painted at the item's own size and stretched shows grey blocks.
+class Checkerboard : public SharpPaintedItem
+{
+public:
+    static constexpr qreal cell = 0.4;
+    Checkerboard() { setAntialiasing(true); }
+    void paint(QPainter *painter) override
+    {
+        const int columns = int(std::ceil(width() / cell));
+        const int rows = int(std::ceil(height() / cell));
+        for (int row = 0; row < rows; ++row) {
+            for (int column = row % 2; column < columns; column += 2)
+                painter->fillRect(QRectF(column * cell, row * cell, cell, cell), Qt::black);
+        }
+    }
+};
+
+// Where in `shot` the pixel (x, y) differs from what `expected` says it is.
+QString firstMismatch(const QImage &shot, const QRect &area,
+                      const std::function<bool(int, int, QRgb)> &expected)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = shot.pixel(x, y);
+            if (!expected(x, y, pixel))
+                return QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(pixel, 8, 16);
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
 TEST(SharpPaintedItem, PaintsAtThePixelSizeItCoversWhenScaled)
 {
     OffscreenRender::Stage stage({100, 100}, Theme::panel());
-    auto *symbol = stage.put(new SymbolView);
-    symbol->setName(QStringLiteral("gearshape.fill"));
-    symbol->setSize({40, 40});
+    auto *board = stage.put(new Checkerboard);
+    board->setSize({40, 40});
     ASSERT_TRUE(stage.show());
-    stage.grab();
-    EXPECT_EQ(symbol->sceneScale(), 1);
-    EXPECT_EQ(symbol->pixelSize(), QSize(40, 40)) << "its own size at scale one";
+    QImage shot = stage.grab().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(board->sceneScale(), 1);
+    const QRgb background = shot.pixel(99, 99);
+    ASSERT_NE(background, qRgb(0, 0, 0));
+    const auto isBackground = [background](int, int, QRgb pixel) { return pixel == background; };
+    // At its own size a pixel holds more than one cell: grey, never the background.
+    EXPECT_EQ(firstMismatch(shot, {0, 0, 40, 40},
+                            [background](int, int, QRgb pixel) { return pixel != background; }),
+              QString());
+    EXPECT_EQ(firstMismatch(shot, {40, 0, 60, 100}, isBackground), QString());
 
     // The desktop face scales as a whole with its window.
     stage.holder()->setScale(2.5);
-    ASSERT_TRUE(eventually([&] { return symbol->sceneScale() == 2.5; })) << symbol->sceneScale();
-    EXPECT_EQ(symbol->pixelSize(), QSize(100, 100));
-    symbol->setSize({30, 20});
-    EXPECT_EQ(symbol->pixelSize(), QSize(75, 50));
+    ASSERT_TRUE(eventually([&] { return board->sceneScale() == 2.5; })) << board->sceneScale();
+    shot = stage.grab().convertToFormat(QImage::Format_RGB32);
+    const auto sharpCells = [background](int x, int y, QRgb pixel) {
+        return pixel == ((x + y) % 2 == 0 ? qRgb(0, 0, 0) : background);
+    };
+    EXPECT_EQ(firstMismatch(shot, {0, 0, 100, 100}, sharpCells), QString())
+        << "every cell one pixel, sharp, over the 100 pixels the item covers";
+
+    board->setSize({30, 20});
+    shot = stage.grab().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(firstMismatch(shot, {0, 0, 75, 50}, sharpCells), QString());
+    EXPECT_EQ(firstMismatch(shot, {75, 0, 25, 100}, isBackground), QString());
+    EXPECT_EQ(firstMismatch(shot, {0, 50, 100, 50}, isBackground), QString());
 
     stage.holder()->setScale(1);
-    ASSERT_TRUE(eventually([&] { return symbol->sceneScale() == 1; })) << symbol->sceneScale();
-    EXPECT_EQ(symbol->pixelSize(), QSize(30, 20));
+    ASSERT_TRUE(eventually([&] { return board->sceneScale() == 1; })) << board->sceneScale();
+    shot = stage.grab().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(firstMismatch(shot, {0, 0, 30, 20},
+                            [background](int, int, QRgb pixel) { return pixel != background; }),
+              QString());
+    EXPECT_EQ(firstMismatch(shot, {30, 0, 70, 100}, isBackground), QString());
+    EXPECT_EQ(firstMismatch(shot, {0, 20, 100, 80}, isBackground), QString());
 }
 
 namespace {

@@ -148,17 +148,11 @@ void WindowFitter::followScreen(double aspect)
         return;
     }
     // The size the user chose is larger than this screen allows: the window
-    // takes the largest size it does, at the face's shape, and stays on it.
-    // It is still the user's size: no later fit undoes it.
-    const QSize largest = m_limits->maximum;
-    // The screen's free area, less the frame (a fit implies there is one).
-    const QRect area = m_screen->freeArea()->marginsRemoved(m_window->frameMargins());
-    const auto within = [](int at, int first, int room) {
-        return std::clamp(at, first, first + std::max(0, room));
-    };
-    const QPoint corner(within(m_window->x(), area.left(), area.width() - largest.width()),
-                        within(m_window->y(), area.top(), area.height() - largest.height()));
-    m_window->setGeometry(QRect(corner, largest));
+    // takes the largest size it does, at the face's shape, centred where a
+    // fit would put it. It is still the user's size: no later fit undoes it.
+    QRect largest(QPoint(0, 0), m_limits->maximum);
+    largest.moveCenter(fit->content.center().toPoint());
+    m_window->setGeometry(largest);
     // Qt wrote the size hints anew, without the ratio.
     lockAspect(*m_window, m_limits->aspect);
 }

@@ -298,9 +298,6 @@ struct Preferences::Disk {
     // that is lost as well; another reason is news to tell.
     QByteArray failed;
     QString failedReason;
-    // Why the file, which could not be read at the start, is never replaced
-    // in this run: what it holds is not known. Empty when it was read.
-    QString unread;
 };
 
 Preferences::Preferences(const QString &filePath)
@@ -324,7 +321,7 @@ Preferences::Preferences(const QString &filePath)
         m_outOfReachAtOpen = true;
         SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, standing.reason());
         if (!QFileInfo(m_path).isReadable()) {
-            m_disk->unread = standing.reason();
+            m_unread = standing.reason();
             return;
         }
         m_values = parse(m_path);
@@ -506,7 +503,7 @@ void Preferences::sync()
 void Preferences::retryUnsaved()
 {
     const QMutexLocker lock(&m_mutex);
-    if (hasUnsavedChanges() && !neverWritten())
+    if (hasUnsavedChanges() && m_unread.isEmpty())
         persistLocked();
 }
 
@@ -519,12 +516,6 @@ bool Preferences::hasUnsavedChanges() const
 bool Preferences::isFileOutOfReach() const
 {
     return m_outOfReachAtOpen;
-}
-
-bool Preferences::neverWritten() const
-{
-    const QMutexLocker lock(&m_disk->mutex);
-    return !m_disk->unread.isEmpty();
 }
 
 void Preferences::setValues(const QList<std::pair<QString, QVariant>> &values)
@@ -557,10 +548,10 @@ void Preferences::persistLocked()
     {
         // Kept in memory only: the file stays exactly as it is. Reported as
         // any failed write is (the notice tells a trouble once).
-        const QMutexLocker lock(&m_disk->mutex);
-        if (!m_disk->unread.isEmpty()) {
+        if (!m_unread.isEmpty()) {
+            const QMutexLocker lock(&m_disk->mutex);
             m_disk->unsaved = true;
-            SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, m_disk->unread);
+            SaveNotice::shared().saveFailed(SaveNotice::Kept::Settings, m_unread);
             return;
         }
     }

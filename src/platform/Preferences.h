@@ -109,13 +109,15 @@ private:
     void retryUnsaved();
     // Hands the whole file to the writer; the caller holds m_mutex.
     void persistLocked();
-    // The file could not be read at the start: nothing replaces it.
-    bool neverWritten() const;
 
     mutable QMutex m_mutex;
     QString m_path;
     QMap<QString, QVariant> m_values;
     bool m_outOfReachAtOpen = false;
+    // Why the file, which could not be read at the start, is never replaced
+    // in this run: what it holds is not known. Empty when it was read; set
+    // only while the store is made.
+    QString m_unread;
     // What the writer knows of the file; shared with the writes still
     // waiting, which may outlive the store.
     struct Disk;

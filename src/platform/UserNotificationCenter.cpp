@@ -330,9 +330,7 @@ void UserNotificationCenter::load()
             m_saveFailed->store(true);
         }
         if (!file.open(QIODevice::ReadOnly)) {
-            const QString where = QFileInfo(m_storePath).absoluteFilePath();
-            m_outOfReach = standing ? u"the file %1 may not be read"_s.arg(where)
-                                    : standing.reason();
+            m_outOfReach = standing ? file.errorString() : standing.reason();
             Diagnostics::log(u"pending notifications could not be read; none are scheduled"_s);
             return;
         }

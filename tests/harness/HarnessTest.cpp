@@ -111,6 +111,25 @@ QStringList linesOf(const QString &path)
     return lines;
 }
 
+// A run of the stand-in's Mixed and Quiet entries, every test of theirs
+// run once: Mixed fails for its failing test, Quiet passes, and each skip is
+// listed once with its reason, the disabled test as disabled (not run).
+void expectMixedFailsAndQuietPasses(const Finished &result, const QString &skippedLog)
+{
+    EXPECT_NE(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(u"standin/Mixed (Failed)"_s)) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(u"Mixed.Fails"_s)) << result.output.toStdString();
+    EXPECT_TRUE(passedEntry(result.output, u"standin/Quiet"_s)) << result.output.toStdString();
+    EXPECT_FALSE(result.output.contains(u"standin/Quiet (Failed)"_s))
+        << result.output.toStdString();
+    EXPECT_EQ(linesOf(skippedLog),
+              (QStringList{
+                  u"standin/Mixed.DISABLED_IsNotReady: disabled"_s,
+                  u"standin/Mixed.SkipsWithAReason: no sound server answers here"_s,
+                  u"standin/Quiet.SkipsWithoutAReason: no reason given"_s,
+              }));
+}
+
 } // namespace
 
 // An executable that cannot list its tests (a crash at start, a listing that
@@ -180,18 +199,8 @@ TEST(SuiteEntries, ASkipIsListedWithItsReasonAndNeverHidesAFailureBesideIt)
     writeProject(folder.path(), QStringLiteral(SORVANE_STANDIN));
     const QString log = folder.filePath(u"skipped.log"_s);
 
-    const Finished result = ctest(folder.path(), {u"-R"_s, u"^standin/(Mixed|Quiet)$"_s}, log);
-    EXPECT_NE(result.exitCode, 0) << result.output.toStdString();
-    EXPECT_TRUE(passedEntry(result.output, u"standin/Quiet"_s)) << result.output.toStdString();
-    EXPECT_TRUE(result.output.contains(u"standin/Mixed (Failed)"_s))
-        << result.output.toStdString();
-    EXPECT_FALSE(result.output.contains(u"standin/Quiet (Failed)"_s))
-        << result.output.toStdString();
-    EXPECT_EQ(linesOf(log), (QStringList{
-                                u"standin/Mixed.DISABLED_IsNotReady: disabled"_s,
-                                u"standin/Mixed.SkipsWithAReason: no sound server answers here"_s,
-                                u"standin/Quiet.SkipsWithoutAReason: no reason given"_s,
-                            }));
+    expectMixedFailsAndQuietPasses(
+        ctest(folder.path(), {u"-R"_s, u"^standin/(Mixed|Quiet)$"_s}, log), log);
 }
 
 // GoogleTest reads its flags from the environment as well: whatever the
@@ -220,17 +229,8 @@ TEST(SuiteEntries, GoogleTestsOwnVariablesInTheCallersShellChangeNoEntryNorWhatI
         EXPECT_EQ(entriesOf(ctest(folder.path(), {u"-N"_s}, log, shell).output), everyEntry);
 
         QFile::remove(log);
-        const Finished result
-            = ctest(folder.path(), {u"-R"_s, u"^standin/(Mixed|Quiet)$"_s}, log, shell);
-        EXPECT_NE(result.exitCode, 0) << result.output.toStdString();
-        EXPECT_TRUE(result.output.contains(u"Mixed.Fails"_s)) << result.output.toStdString();
-        EXPECT_TRUE(passedEntry(result.output, u"standin/Quiet"_s)) << result.output.toStdString();
-        // Each skip once, the disabled test not run.
-        EXPECT_EQ(linesOf(log), (QStringList{
-                                    u"standin/Mixed.DISABLED_IsNotReady: disabled"_s,
-                                    u"standin/Mixed.SkipsWithAReason: no sound server answers here"_s,
-                                    u"standin/Quiet.SkipsWithoutAReason: no reason given"_s,
-                                }));
+        expectMixedFailsAndQuietPasses(
+            ctest(folder.path(), {u"-R"_s, u"^standin/(Mixed|Quiet)$"_s}, log, shell), log);
     }
 }
 

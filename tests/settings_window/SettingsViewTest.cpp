@@ -3,6 +3,7 @@
 #include "adhan/AdhanAudioCache.h"
 #include "adhan/AdhanPlayer.h"
 #include "adhan/MacPrayerAlarmService.h"
+#include "platform/AtomicFile.h"
 #include "platform/SaveNotice.h"
 #include "settings_window/AdhanPaneModel.h"
 #include "settings_window/ApiPaneModel.h"
@@ -12,6 +13,7 @@
 #include "settings_window/SettingsWindowModel.h"
 #include "support/FakeDesktopNotifications.h"
 #include "support/FakeSound.h"
+#include "support/FileModes.h"
 #include "support/Fixtures.h"
 #include "support/FullDisk.h"
 #include "support/IgnoredLeaks.h"
@@ -27,8 +29,6 @@
 #include <QSignalSpy>
 
 #include <optional>
-
-#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -483,22 +483,19 @@ TEST_F(SettingsViewTest, ASettingThatCannotBeSavedIsNamedFirstAndEachLaterChange
     // and the bar says why.
     Preferences &store = Preferences::standard();
     const QString file = store.filePath();
-    const auto bytesOf = [](const QString &path) {
-        QFile in(path);
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<unreadable>");
+    const auto bytesOf = [&file] {
+        QByteArray bytes;
+        EXPECT_TRUE(AtomicFile::read(file, &bytes));
+        return bytes;
     };
-    const QByteArray held = bytesOf(file);
-    const auto modeOf = [&file] {
-        struct stat info {};
-        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-    };
+    const QByteArray held = bytesOf();
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
     choose(u"timeFormatSegment0"_s);
     EXPECT_FALSE(settings->use24HourClock());
     EXPECT_EQ(shown(), "Your settings could not be saved: the file " + file.toStdString()
                            + " is read-only. Changes made now are kept only until Sorvane closes.");
-    EXPECT_EQ(bytesOf(file), held);
-    EXPECT_EQ(modeOf(), 0444u);
+    EXPECT_EQ(bytesOf(), held);
+    EXPECT_EQ(modeOf(file), mode_t(0444));
 
     // Writable again: the next change saves every change kept meanwhile.
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);

@@ -102,10 +102,9 @@ TEST(SharpPaintedItem, PaintsAtThePixelSizeItCoversWhenScaled)
     const QRgb background = shot.pixel(99, 99);
     ASSERT_NE(background, qRgb(0, 0, 0));
     const auto isBackground = [background](int, int, QRgb pixel) { return pixel == background; };
+    const auto isPainted = [background](int, int, QRgb pixel) { return pixel != background; };
     // At its own size a pixel holds more than one cell: grey, never the background.
-    EXPECT_EQ(firstMismatch(shot, {0, 0, 40, 40},
-                            [background](int, int, QRgb pixel) { return pixel != background; }),
-              QString());
+    EXPECT_EQ(firstMismatch(shot, {0, 0, 40, 40}, isPainted), QString());
     EXPECT_EQ(firstMismatch(shot, {40, 0, 60, 100}, isBackground), QString());
 
     // The desktop face scales as a whole with its window.
@@ -127,9 +126,7 @@ TEST(SharpPaintedItem, PaintsAtThePixelSizeItCoversWhenScaled)
     stage.holder()->setScale(1);
     ASSERT_TRUE(eventually([&] { return board->sceneScale() == 1; })) << board->sceneScale();
     shot = stage.grab().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(firstMismatch(shot, {0, 0, 30, 20},
-                            [background](int, int, QRgb pixel) { return pixel != background; }),
-              QString());
+    EXPECT_EQ(firstMismatch(shot, {0, 0, 30, 20}, isPainted), QString());
     EXPECT_EQ(firstMismatch(shot, {30, 0, 70, 100}, isBackground), QString());
     EXPECT_EQ(firstMismatch(shot, {0, 20, 100, 80}, isBackground), QString());
 }
